@@ -1,0 +1,38 @@
+// The subcommands of the zenthos executable; each lives in its own file of src/app/.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zen::app {
+
+// Options every way of running the game shares.
+struct CommonOptions {
+  bool headless = false;
+  std::string dataDir;
+  uint64_t seed = 0;
+  bool mute = false;
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+};
+
+// zenthos shot --scene NAME [--level N] [--frames N] --out FILE.png
+struct ShotOptions {
+  CommonOptions common;
+  std::string scene;
+  int level = -1;
+  int frames = 60;
+  std::string out;
+};
+int RunShot(const ShotOptions& options);
+
+// zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json]
+struct SimOptions {
+  CommonOptions common;
+  int level = 0;
+  std::string bot = "pilot";
+  float seconds = 240.0f;
+  bool json = false;
+};
+int RunSim(const SimOptions& options);
+
+}  // namespace zen::app
