@@ -46,6 +46,7 @@ enum FieldFlags : unsigned {
   kNotSerialized = 1u << 1, // not read from content, not copied by clones
   kHidden = 1u << 2,        // authored but hidden in the authoring tool
   kStatic = 1u << 3,        // class-wide member; accessors ignore the object pointer
+  kConstant = 1u << 4,      // a compile-time constant (static, read-only, never stored)
 };
 
 enum class FieldKind { Value, List, Array };
