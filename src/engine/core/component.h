@@ -10,6 +10,7 @@
 // Contact and pointer callbacks come from the physics and input layers after their step.
 #pragma once
 #include <any>
+#include <cstdint>
 #include <coroutine>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ class Component : public Object {
   bool IsPrototype() const;
 
  private:
+  friend struct TreeCopier;
+  friend struct ContentLoader;
   friend class SceneObject;
   friend class Engine;
   SceneObject* owner_ = nullptr;
@@ -99,7 +102,7 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   bool started_ = false;
-  bool registered_ = false;
+  size_t listIndex_ = SIZE_MAX;  // slot in the engine's behaviour list
 };
 
 }  // namespace zen

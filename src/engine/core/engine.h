@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
 
@@ -121,6 +123,9 @@ class Engine {
   // --- objects ---
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
   SceneObject* Clone(const SceneObject& original, Transform* parent, const Vec3* position, const Quat* rotation);
+  // Clones several roots as one hierarchy (references between them are remapped) into the
+  // active scene; creation callbacks run after all of them exist.
+  std::vector<SceneObject*> CloneMany(const std::vector<const SceneObject*>& roots);
   void Destroy(Object* object, float delay);
   void DestroyImmediate(Object* object);
   void DontDestroyOnLoad(SceneObject* object);
@@ -161,8 +166,15 @@ class Engine {
   friend class SceneObject;
   friend class Component;
   friend class Transform;
+  friend struct ContentLoader;
 
-  struct RoutineEntry;
+  struct RoutineEntry {
+    uint64_t id;
+    Ref<Behaviour> owner;
+    const Behaviour* ownerRaw;
+    Routine routine;
+    RoutineState state;
+  };
   struct InvokeEntry {
     uint64_t id;
     Ref<Behaviour> owner;
@@ -171,6 +183,7 @@ class Engine {
     std::string name;
     double at;
     float repeat;
+    bool cancelled = false;
   };
   struct DelayedDestroy {
     Ref<Object> target;
@@ -196,12 +209,23 @@ class Engine {
   void DestroyNow(SceneObject& go);
   void DestroyComponentNow(Component& c);
   void RegisterObject(std::unique_ptr<SceneObject> go);
+  void PurgeRoutines();
+  void ResumeRoutine(RoutineEntry& e);
+  void SetActiveFlagsQuietly(SceneObject& go, bool parentActive);
   void RunCreation(SceneObject& go);          // OnCreate/OnEnable of a new live hierarchy
   void ComponentCameAlive(Component& c);      // OnCreate (+ OnEnable) of one component
   void ActiveChanged(SceneObject& go, bool nowActive);
   void EnabledChanged(Component& c, bool nowEnabled);
+  // Callbacks that throw are logged with their context; the frame goes on.
   template <class F>
-  void Guarded(const Component& c, const char* callback, F&& f);
+  void Guarded(const Component& c, const char* callback, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      LogGuardedFailure(c, callback, e);
+    }
+  }
+  static void LogGuardedFailure(const Component& c, const char* callback, const std::exception& e);
 
   EngineConfig config_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;

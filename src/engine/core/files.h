@@ -15,7 +15,8 @@ std::filesystem::path DefaultDataDirectory();
 // Writes `text` to a temporary file in the same folder, flushes it to disk and renames it
 // over `path`, so a crash never leaves a half-written file. Logs and returns false on
 // failure; `path` then still holds its old content.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
+// `durable` false skips the flush to the device (benchmarks, throw-away files).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable = true);
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

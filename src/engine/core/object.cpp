@@ -1,6 +1,8 @@
 // Object identity: unique ids and the shared lifetime token behind Ref.
 #include "engine/core/object.h"
 
+#include "engine/core/reflection.h"
+
 namespace zen {
 namespace {
 uint64_t NextId() {
@@ -11,5 +13,7 @@ uint64_t NextId() {
 
 Object::Object() : life_(std::make_shared<Lifetime>()), id_(NextId()) {}
 Object::~Object() { life_->alive = false; }
+
+ZEN_REGISTER(Object, "Object") {}
 
 }  // namespace zen

@@ -22,6 +22,7 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
+  static const TypeInfo& StaticType();
   // The most-derived registered type of this object.
   virtual const TypeInfo& GetType() const = 0;
 

@@ -21,3 +21,7 @@ class Prefs {
 };
 
 }  // namespace zen
+
+namespace zen::detail {
+void SavePrefsIfChanged();  // the engine calls this when it shuts down
+}

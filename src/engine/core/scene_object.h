@@ -96,6 +96,8 @@ class SceneObject final : public Object {
   static std::unique_ptr<SceneObject> CreatePrototype(std::string name);
 
  private:
+  friend struct TreeCopier;
+  friend struct ContentLoader;
   friend class Engine;
   friend class Transform;
   friend class Component;

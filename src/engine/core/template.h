@@ -16,15 +16,14 @@ class Template final : public Asset {
  public:
   Template();
   ~Template() override;
-  explicit Template(std::unique_ptr<SceneObject> root);
   SceneObject& root() const { return *root_; }
 
   // Builds a template from its JSON description; errors name `file`.
   static std::shared_ptr<Template> FromJson(const Json& json, const std::string& file);
 
  private:
-  std::unique_ptr<SceneObject> root_;
-  std::vector<std::unique_ptr<SceneObject>> owned_;  // the whole prototype hierarchy
+  SceneObject* root_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // the whole stored hierarchy
   friend struct ContentLoader;
 };
 

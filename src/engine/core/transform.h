@@ -81,6 +81,8 @@ class Transform final : public Component {
   uint64_t worldVersion() const { return worldVersion_; }
 
  private:
+  friend struct TreeCopier;
+  friend struct ContentLoader;
   friend class SceneObject;
   friend class Engine;
   void MarkWorldDirty();

@@ -1,0 +1,229 @@
+// The engine's construction, frame loop, time and physics stepping.
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/core/files.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/startup.h"
+
+namespace zen {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::vector<SubsystemFactory>& Factories() {
+  static std::vector<SubsystemFactory> factories;
+  return factories;
+}
+
+std::vector<std::string> ReadBuildList(const std::vector<std::filesystem::path>& roots) {
+  for (auto& root : roots) {
+    auto file = root / "build.json";
+    auto text = ReadWholeFile(file);
+    if (!text) continue;
+    Json j = Json::parse(*text, nullptr, false);
+    if (!j.is_array()) throw ContentError(file.string() + ": expected an array of scene names");
+    std::vector<std::string> names;
+    for (auto& e : j) {
+      if (!e.is_string()) throw ContentError(file.string() + ": expected scene names, found " + e.dump());
+      names.push_back(e.get<std::string>());
+    }
+    return names;
+  }
+  return {};
+}
+}  // namespace
+
+void RegisterSubsystem(SubsystemFactory factory) { Factories().push_back(std::move(factory)); }
+
+EngineConfig EngineConfig::Defaults() {
+  EngineConfig c;
+  if (const char* dir = std::getenv("ZENTHOS_ASSETS_DIR")) c.assetRoots.emplace_back(dir);
+  c.assetRoots.emplace_back(ZENTHOS_ASSETS_DIR);
+  c.assetRoots.emplace_back(ZENTHOS_GENERATED_ASSETS_DIR);
+  return c;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  previous_ = g_current;
+  g_current = this;
+  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory();
+  uint64_t seed = config_.seed;
+  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  random_.seed(seed);
+  activeScene_ = std::make_unique<Scene>();
+  persistentScene_.name_ = "DontDestroyOnLoad";
+  persistentScene_.loaded_ = true;
+  buildList_ = ReadBuildList(config_.assetRoots);
+  Layers::Load(config_.assetRoots);
+
+  auto factories = Factories();
+  std::stable_sort(factories.begin(), factories.end(),
+                   [](const SubsystemFactory& a, const SubsystemFactory& b) { return a.order < b.order; });
+  for (auto& f : factories) {
+    if (std::find(config_.withoutSubsystems.begin(), config_.withoutSubsystems.end(), f.name) !=
+        config_.withoutSubsystems.end())
+      continue;
+    if (auto s = f.create(*this, config_)) subsystems_.push_back(std::move(s));
+  }
+}
+
+Engine::~Engine() {
+  // Objects go first, while the subsystems their components talk to still exist.
+  pendingLoads_.clear();
+  for (auto& s : subsystems_) s->BeforeSceneUnload();
+  while (!objects_.empty()) {
+    SceneObject* root = objects_.back().get();
+    while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+    DestroyNow(*root);
+  }
+  PurgeRoutines();
+  routines_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+  detail::SavePrefsIfChanged();
+  while (!subsystems_.empty()) subsystems_.pop_back();
+  services_.clear();
+  g_current = previous_;
+}
+
+void Engine::Start(const std::string& firstScene) {
+  if (started_) throw std::logic_error("the engine has already started");
+  started_ = true;
+  if (config_.runStartupHooks)
+    for (auto* hook : StartupHooks::Of(StartupPhase::BeforeSceneLoad)) hook->run();
+  int index = 0;
+  if (!firstScene.empty()) {
+    index = SceneManager::BuildIndexOf(firstScene);
+    if (index < 0) throw std::invalid_argument("scene '" + firstScene + "' is not in the build list");
+  }
+  if (!buildList_.empty()) PerformLoad(index);
+  if (config_.runStartupHooks)
+    for (auto* hook : StartupHooks::Of(StartupPhase::AfterSceneLoad)) hook->run();
+}
+
+bool Engine::quitRequested() const {
+  if (quitRequested_) return true;
+  for (auto& s : subsystems_)
+    if (s->QuitRequested()) return true;
+  return false;
+}
+
+void Engine::RunFixed(uint64_t frames, float dt) {
+  for (uint64_t i = 0; frames == 0 || i < frames; ++i) {
+    if (quitRequested()) break;
+    Frame(dt);
+  }
+}
+
+void Engine::Frame(float dt) {
+  if (inFrame_) throw std::logic_error("Frame called from inside a frame");
+  inFrame_ = true;
+  unscaledDeltaTime_ = dt;
+  float simulated = std::min(dt, config_.maxFrameTime);
+  deltaTime_ = simulated * timeScale_;
+  time_ += deltaTime_;
+  realTime_ += dt;
+  ++frameCount_;
+
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& fn : posted) fn();
+  ProcessLoads();
+  for (auto& s : subsystems_) s->BeginFrame();
+  RunPhysicsSteps();
+  RunPendingStarts();
+  RunUpdates();
+  RunRoutines();
+  RunInvokes();
+  RunLateUpdates();
+  for (auto& s : subsystems_) s->LateFrame();
+  for (auto& s : subsystems_) s->Render();
+  FlushDestroyed();
+  inFrame_ = false;
+}
+
+void Engine::LogGuardedFailure(const Component& c, const char* callback, const std::exception& e) {
+  LogError("engine", "{}.{} on '{}' failed: {}", c.GetType().name, callback, c.gameObject().name(), e.what());
+}
+
+void Engine::RunPhysicsSteps() {
+  const double step = config_.fixedStep;
+  fixedStepScaled_ = config_.fixedStep;
+  accumulator_ += deltaTime_;
+  while (accumulator_ + 1e-7 >= step && step > 0) {
+    accumulator_ -= step;
+    inPhysicsStep_ = true;
+    RunPendingStarts();
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
+        Guarded(*b, "OnPhysicsStep", [b] { b->OnPhysicsStep(); });
+    }
+    for (auto& s : subsystems_) s->PhysicsStep(static_cast<float>(step));
+    inPhysicsStep_ = false;
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::RunPendingStarts() {
+  for (int round = 0; round < 8 && !pendingStart_.empty(); ++round) {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    bool progressed = false;
+    for (auto& ref : pending) {
+      Behaviour* b = ref.get();
+      if (!b || b->started_) continue;
+      if (!b->isActiveAndEnabled()) {
+        pendingStart_.push_back(ref);  // starts when it is next enabled
+        continue;
+      }
+      b->started_ = true;
+      progressed = true;
+      Guarded(*b, "OnStart", [b] { b->OnStart(); });
+    }
+    if (!progressed) break;
+  }
+}
+
+void Engine::RunUpdates() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
+      Guarded(*b, "OnUpdate", [b] { b->OnUpdate(); });
+  }
+}
+
+void Engine::RunLateUpdates() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
+      Guarded(*b, "OnLateUpdate", [b] { b->OnLateUpdate(); });
+  }
+}
+
+// ---- Time -----------------------------------------------------------------------------
+float Time::deltaTime() { return Engine::Current().deltaTime(); }
+float Time::unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
+float Time::fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+double Time::time() { return Engine::Current().time(); }
+double Time::realtimeSinceStartup() { return Engine::Current().realTime(); }
+uint64_t Time::frameCount() { return Engine::Current().frameCount(); }
+float Time::timeScale() { return Engine::Current().timeScale(); }
+void Time::SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
+
+}  // namespace zen

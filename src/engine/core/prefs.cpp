@@ -1,0 +1,76 @@
+// The preference store of the current engine, kept in "prefs.json".
+#include "engine/core/prefs.h"
+
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace zen {
+
+namespace {
+struct PrefsStore {
+  bool loaded = false;
+  bool changed = false;
+  Json values = Json::object();
+
+  Json& Get() {
+    if (!loaded) {
+      loaded = true;
+      auto file = PersistentDataPath() / "prefs.json";
+      if (auto text = ReadWholeFile(file)) {
+        Json j = Json::parse(*text, nullptr, false);
+        if (j.is_object()) values = std::move(j);
+        else LogWarning("prefs", "{} is unreadable; starting with no preferences", file.string());
+      }
+    }
+    return values;
+  }
+  void Set(std::string_view key, Json value) {
+    Get()[std::string(key)] = std::move(value);
+    changed = true;
+  }
+};
+PrefsStore& Store() { return Engine::Current().Service<PrefsStore>(); }
+}  // namespace
+
+bool Prefs::HasKey(std::string_view key) { return Store().Get().contains(std::string(key)); }
+void Prefs::DeleteKey(std::string_view key) {
+  Store().Get().erase(std::string(key));
+  Store().changed = true;
+}
+void Prefs::DeleteAll() {
+  Store().Get() = Json::object();
+  Store().changed = true;
+}
+int Prefs::GetInt(std::string_view key, int fallback) {
+  auto& v = Store().Get();
+  auto it = v.find(std::string(key));
+  return it != v.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+float Prefs::GetFloat(std::string_view key, float fallback) {
+  auto& v = Store().Get();
+  auto it = v.find(std::string(key));
+  return it != v.end() && it->is_number() ? it->get<float>() : fallback;
+}
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+  auto& v = Store().Get();
+  auto it = v.find(std::string(key));
+  return it != v.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+void Prefs::SetInt(std::string_view key, int value) { Store().Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().Set(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().Set(key, std::string(value)); }
+
+void Prefs::Save() {
+  auto& s = Store();
+  if (!s.loaded) return;
+  if (WriteFileAtomic(PersistentDataPath() / "prefs.json", s.values.dump())) s.changed = false;
+}
+
+void detail::SavePrefsIfChanged() {
+  if (Engine::CurrentOrNull() && Store().changed) Prefs::Save();
+}
+
+}  // namespace zen
