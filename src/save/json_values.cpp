@@ -1,0 +1,68 @@
+// Float text and strict number conversions for the device files.
+#include "save/json_values.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Vantrel::Save {
+
+void AppendFloat(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  // Plain decimals for the magnitudes people read (volumes, amounts); exponents outside.
+  const float magnitude = std::fabs(value);
+  const auto format = (magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f)) ? std::chars_format::fixed
+                                                                                   : std::chars_format::scientific;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+std::string FormatFloat(float value) {
+  std::string out;
+  AppendFloat(out, value);
+  return out;
+}
+
+bool ReadInt32(const nlohmann::ordered_json& j, int32_t& out) {
+  constexpr auto lo = std::numeric_limits<int32_t>::min();
+  constexpr auto hi = std::numeric_limits<int32_t>::max();
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<uint64_t>();
+    if (v > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<int64_t>();
+    if (v < lo || v > hi) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    if (!(v >= lo && v <= hi) || v != std::trunc(v)) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+bool ReadFloat(const nlohmann::ordered_json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  constexpr double maxFloat = std::numeric_limits<float>::max();
+  // Below halfway to the next power of two a value still rounds to the largest float.
+  constexpr double roundsToMax = maxFloat + 0x1p103;
+  if (!(std::fabs(v) < roundsToMax)) return false;
+  out = static_cast<float>(std::clamp(v, -maxFloat, maxFloat));
+  return true;
+}
+
+}  // namespace Vantrel::Save

@@ -1,0 +1,81 @@
+// The player's progress kept in "save.json": credits, the last selected level and the best
+// result of every won level, with the rule that unlocks levels.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "save/runtime_level.h"
+
+namespace Vantrel::Save {
+
+// Stored results by level index, in the order they were first stored.
+class LevelResults {
+ public:
+  using Entry = std::pair<int32_t, std::shared_ptr<const LevelData>>;
+
+  // Null when nothing is stored for `index`.
+  const LevelData* Find(int32_t index) const;
+  bool Contains(int32_t index) const { return Find(index) != nullptr; }
+  size_t Count() const { return entries_.size(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  friend class SaveFile;
+  // Adds under a new key, or replaces the value of an existing one in its place.
+  void Put(int32_t index, std::shared_ptr<const LevelData> value);
+
+  std::vector<Entry> entries_;
+};
+
+// Inside the class the names LevelData and Save are its own members, so the result type is
+// spelled with its full namespace there.
+class SaveFile {
+  ZEN_RECORD(SaveFile)
+ public:
+  static constexpr const char* SAVE_FILE_NAME = "save.json";
+
+  // Empty until LoadSaveFile has run.
+  static SaveFile* Data() { return _data.get(); }
+  // Start-up hook: reads the file of the current engine's data directory into Data.
+  static void LoadSaveFile();
+
+  int32_t Credits() const { return _credits; }
+  void SetCredits(int32_t value);
+  int32_t LastSelectedLevel() const { return _lastPlayedLevel; }
+  // Writes the file every time, even when the value is unchanged.
+  void SetLastSelectedLevel(int32_t value);
+  const LevelResults& LevelData() const { return _levelData; }
+
+  // Keeps the best result per level; see the .cpp for when the file is written.
+  void Add(const Vantrel::Save::LevelData& value);
+  bool IsAvailable(int32_t index) const;
+
+  // The file's text form, and back; Parse gives null when the text holds no usable
+  // progress, and `isNull` tells the JSON literal null apart from broken text.
+  static std::string Serialize(const SaveFile& save);
+  static std::unique_ptr<SaveFile> Parse(std::string_view text, bool* isNull = nullptr);
+
+  static std::filesystem::path FilePath();
+
+ private:
+  SaveFile() = default;
+  static std::unique_ptr<SaveFile> Load();
+  static void Save();
+  // Moves an unreadable file found at load aside before it is first replaced.
+  static bool SetAsideUnreadableFile(const std::filesystem::path& path);
+
+  static std::unique_ptr<SaveFile> _data;
+  int32_t _credits = 0;
+  int32_t _lastPlayedLevel = 0;
+  LevelResults _levelData;
+  bool _unreadableFileOnDisk = false;
+};
+
+}  // namespace Vantrel::Save

@@ -1,0 +1,66 @@
+// Reading and writing "settings.json".
+#include "save/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/startup.h"
+#include "save/json_values.h"
+
+namespace Vantrel::Save {
+
+std::filesystem::path Settings::_filePath;
+std::unique_ptr<Settings> Settings::_instance;
+
+ZEN_REGISTER(Settings, "Vantrel.Save.Settings") {
+  t.Property("EffectsVolume", &Settings::EffectsVolume, &Settings::SetEffectsVolume);
+  t.Property("MusicVolume", &Settings::MusicVolume, &Settings::SetMusicVolume);
+}
+
+// After the save file (30), before the audio manager (50), which reads the volumes.
+ZEN_STARTUP_HOOK(BeforeSceneLoad, 40, "Settings.Load") { Settings::Load(); }
+
+const std::filesystem::path& Settings::FilePath() {
+  if (_filePath.empty()) _filePath = zen::PersistentDataPath() / SETTINGS_FILE_NAME;
+  return _filePath;
+}
+
+void Settings::Load() {
+  _filePath.clear();
+  std::unique_ptr<Settings> loaded;
+  if (auto text = zen::ReadWholeFile(FilePath())) loaded = Parse(*text);
+  _instance = loaded ? std::move(loaded) : std::make_unique<Settings>();
+}
+
+void Settings::Save() {
+  if (!_instance) {
+    zen::LogError("settings", "Save called before the settings were loaded; nothing written");
+    return;
+  }
+  if (!zen::WriteFileAtomic(FilePath(), Serialize(*_instance)))
+    zen::LogError("settings", "volumes not written to {}", FilePath().string());
+}
+
+std::string Settings::Serialize(const Settings& settings) {
+  std::string out = R"({"EffectsVolume":)";
+  AppendFloat(out, settings._effectsVolume);
+  out += R"(,"MusicVolume":)";
+  AppendFloat(out, settings._musicVolume);
+  out += '}';
+  return out;
+}
+
+std::unique_ptr<Settings> Settings::Parse(std::string_view text) {
+  const auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (!j.is_object()) return nullptr;
+  auto settings = std::make_unique<Settings>();
+  auto read = [&j](const char* key, float& field) {
+    auto it = j.find(key);
+    return it == j.end() || it->is_null() || ReadFloat(*it, field);
+  };
+  if (!read("EffectsVolume", settings->_effectsVolume) || !read("MusicVolume", settings->_musicVolume)) return nullptr;
+  return settings;
+}
+
+}  // namespace Vantrel::Save

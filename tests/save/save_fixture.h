@@ -1,0 +1,56 @@
+// A headless engine over this folder's content with a private data folder, and helpers to
+// put files into that folder and read them back.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace save_test {
+
+namespace fs = std::filesystem;
+
+inline zen::EngineConfig TestConfig(bool runStartupHooks = false) {
+  zen::EngineConfig cfg;
+  cfg.assetRoots = {ZENTHOS_TEST_DATA};
+  static int counter = 0;
+  cfg.dataDir = fs::temp_directory_path() /
+                ("zenthos-save-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.seed = 7;
+  cfg.headless = true;
+  cfg.mute = true;
+  cfg.runStartupHooks = runStartupHooks;
+  return cfg;
+}
+
+inline void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+inline std::optional<std::string> ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class DataDirTest : public ::testing::Test {
+ protected:
+  DataDirTest() : engine(TestConfig()) { fs::create_directories(dir()); }
+  ~DataDirTest() override { fs::remove_all(dir()); }
+
+  fs::path dir() const { return engine.config().dataDir; }
+  fs::path file(const std::string& name) const { return dir() / name; }
+
+  zen::Engine engine;
+};
+
+}  // namespace save_test
