@@ -66,8 +66,8 @@ void Engine::RunRoutines() {
     switch (e.state.wait) {
       case RoutineState::Wait::None:
       case RoutineState::Wait::Frame: due = true; break;
-      case RoutineState::Wait::Scaled: due = time_ >= e.state.until - 1e-9; break;
-      case RoutineState::Wait::Real: due = realTime_ >= e.state.until - 1e-9; break;
+      case RoutineState::Wait::Scaled: due = time_ >= e.state.until - 1e-5; break;
+      case RoutineState::Wait::Real: due = realTime_ >= e.state.until - 1e-5; break;
     }
     if (due) ResumeRoutine(e);
   }
@@ -109,7 +109,7 @@ void Engine::RunInvokes() {
       invokes_[i].cancelled = true;
       continue;
     }
-    if (time_ + 1e-9 < e.at) continue;
+    if (time_ + 1e-5 < e.at) continue;  // float frame times add up slightly short
     Behaviour* b = e.owner.get();
     if (e.repeat > 0) invokes_[i].at = e.at + e.repeat;
     else invokes_[i].cancelled = true;
@@ -119,7 +119,7 @@ void Engine::RunInvokes() {
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 
   for (auto& d : delayedDestroy_)
-    if (d.target && time_ + 1e-9 >= d.at) {
+    if (d.target && time_ + 1e-5 >= d.at) {
       pendingDestroy_.push_back(d.target);
       d.target.reset();
     }
