@@ -29,8 +29,8 @@ SceneObject* TreeCopier::Copy(const SceneObject& src, Transform* parent) {
   t.localRotation_ = src.transform().localRotation();
   t.localScale_ = src.transform().localScale();
   if (parent) t.SetParentInternal(parent);
-  ctx.remap.emplace_back(&src, raw);
-  ctx.remap.emplace_back(&src.transform(), &t);
+  ctx.remap.emplace(&src, raw);
+  ctx.remap.emplace(&src.transform(), &t);
   for (auto& c : src.components()) {
     if (c.get() == &src.transform() || c->destroying_) continue;
     const TypeInfo& type = c->GetType();
@@ -41,7 +41,7 @@ SceneObject* TreeCopier::Copy(const SceneObject& src, Transform* parent) {
     Component* copy = type.addComponent(*raw);
     raw->engine_ = keep;
     copy->enabled_ = c->enabled_;
-    ctx.remap.emplace_back(c.get(), copy);
+    ctx.remap.emplace(c.get(), copy);
     components.emplace_back(c.get(), copy);
   }
   made.push_back(std::move(go));

@@ -115,9 +115,8 @@ void detail::WrongJson(ReadContext& ctx, std::string_view expected, const Json& 
 }
 
 Object* CloneContext::Map(const Object* original) const {
-  for (auto& [from, to] : remap)
-    if (from == original) return to;
-  return nullptr;
+  auto it = remap.find(original);
+  return it == remap.end() ? nullptr : it->second;
 }
 
 Json WriteRecord(const TypeInfo& type, const void* obj, WriteContext& ctx) {

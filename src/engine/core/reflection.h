@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -165,7 +166,7 @@ struct WriteContext {
 
 struct CloneContext {
   // Original object -> its copy, for every object and component of the cloned hierarchy.
-  std::vector<std::pair<const Object*, Object*>> remap;
+  std::unordered_map<const Object*, Object*> remap;
   Object* Map(const Object* original) const;
 };
 
