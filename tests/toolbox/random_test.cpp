@@ -1,0 +1,100 @@
+// The seeded table's numbers and strides, and the pick-one helpers.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "fixture.h"
+#include "toolbox/random.h"
+
+namespace {
+
+// The tests share the process-wide table; fill it once, before any test looks at it.
+class SeededTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (RandomExtensions::RoomRandom01(0, 0) == 0.0f) RandomExtensions::Init();
+  }
+};
+
+TEST(SeededTableBeforeInit, ReadsZeroAndRangeMin) {
+  // Only meaningful while nothing in this process has filled the table yet.
+  if (RandomExtensions::State() != -1) GTEST_SKIP() << "the table was filled earlier in this run";
+  EXPECT_EQ(RandomExtensions::RoomRandom01(0, 0), 0.0f);
+  EXPECT_EQ(RandomExtensions::RoomRandom(3, 7, 25, 90), 25);
+}
+
+TEST_F(SeededTable, KnownEntriesAndStrides) {
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(0, 0), 0.51385856f);
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(1, 0), 0.46225822f);   // entry 5000
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(2, 0), 0.97155249f);   // entry 10000
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(0, 10000), 0.97155249f);
+  EXPECT_EQ(RandomExtensions::RoomRandom(1, 0, 0, 100), 97);            // entry 10000
+  EXPECT_EQ(RandomExtensions::RoomRandom(0, 0, 0, 100), 51);
+}
+
+TEST_F(SeededTable, MatchesTheGeneratorStepByStep) {
+  int64_t s = -1;
+  for (int i = 0; i < RandomExtensions::amountOfNumbers; ++i) {
+    s = (s * RandomExtensions::a + RandomExtensions::c) % RandomExtensions::m;
+    float expected = static_cast<float>(-s) / static_cast<float>(RandomExtensions::m);
+    ASSERT_EQ(RandomExtensions::RoomRandom01(0, i), expected) << "entry " << i;
+    ASSERT_GT(expected, 0.0f);
+    ASSERT_LT(expected, 1.0f);
+  }
+}
+
+TEST_F(SeededTable, RangesTruncateTowardZero) {
+  struct Case {
+    int group, index, lo, hi, expected;
+  };
+  // entry 0 = 0.51385856, entry 10000 = 0.97155249
+  const Case cases[] = {
+      {0, 0, 0, 1, 0},       // every entry is below 1
+      {99, 9999, 0, 1, 0},   // the last position of the table
+      {0, 0, 10, 0, 4},      // downwards: 10 − 5.1385856
+      {1, 0, 10, 0, 0},      // 10 − 9.7155249
+      {0, 0, -10, 0, -4},    // −4.86 truncates toward zero
+      {0, 0, 5, 5, 5},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RandomExtensions::RoomRandom(c.group, c.index, c.lo, c.hi), c.expected)
+        << c.group << "," << c.index << " in [" << c.lo << "," << c.hi << "]";
+}
+
+TEST_F(SeededTable, PositionsOutsideTheTableAreErrors) {
+  EXPECT_THROW(RandomExtensions::RoomRandom01(200, 0), std::out_of_range);  // 1,000,000
+  EXPECT_THROW(RandomExtensions::RoomRandom(100, 0, 0, 1), std::out_of_range);
+  EXPECT_THROW(RandomExtensions::RoomRandom01(0, -1), std::out_of_range);
+  EXPECT_NO_THROW(RandomExtensions::RoomRandom01(199, 4999));
+}
+
+class PickOne : public EngineTest {};
+
+TEST_F(PickOne, EmptyInputsGiveTheirDefaults) {
+  EXPECT_EQ(RandomExtensions::Random(std::vector<int>{}), 0);
+  EXPECT_EQ(RandomExtensions::Random(std::vector<zen::Color>{}), zen::Color(1, 1, 1, 1));
+  EXPECT_EQ(RandomExtensions::Random(static_cast<const std::vector<zen::Color>*>(nullptr)), zen::Color(1, 1, 1, 1));
+  EXPECT_EQ(RandomExtensions::Random(std::vector<AssetPath>{}), nullptr);
+  EXPECT_EQ(RandomExtensions::Random(std::span<const int>{}), 0);
+  EXPECT_THROW(RandomExtensions::Random(std::span<const int>{}, -1, 0), std::out_of_range);
+}
+
+TEST_F(PickOne, DrawsStayInsideTheirRanges) {
+  const std::array<int, 4> arr{10, 11, 12, 13};
+  const std::vector<int> list{20, 21, 22, 23};
+  for (int i = 0; i < 200; ++i) {
+    int a = RandomExtensions::Random(std::span<const int>(arr), -1, 1);
+    EXPECT_GE(a, 11);
+    EXPECT_LE(a, 13);
+    int b = RandomExtensions::Random(list, 2);
+    EXPECT_TRUE(b == 20 || b == 21);
+    float z = RandomExtensions::Random(zen::Vec4(0, 1, 5, 6), 1);
+    EXPECT_GE(z, 5.0f);
+    EXPECT_LE(z, 6.0f);
+    float x = RandomExtensions::Random(zen::Vec4(0, 1, 5, 6));
+    EXPECT_LE(x, 1.0f);
+  }
+  EXPECT_THROW(RandomExtensions::Random(std::span<const int>(arr), 9, 5), std::out_of_range);
+}
+
+}  // namespace
