@@ -7,8 +7,9 @@
 //
 // Submit during a frame before the render subsystem draws: from a subsystem's LateFrame,
 // from a Render hook ordered before kRenderOrder, or from behaviour callbacks. The list
-// starts afresh with the first submission of each frame, so nothing piles up when no
-// renderer runs; without a GPU the quads are kept for inspection and never drawn.
+// starts afresh with the first submission of each frame and stays readable until then
+// (screenshots taken after a frame redraw it); without a GPU the quads are kept for
+// inspection and never drawn.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -63,7 +64,8 @@ class Draw2D {
 
   // The quads of this frame in submission order.
   const std::vector<Quad2D>& quads() const { return quads_; }
-  // Called by the renderer once it has drawn the list.
+  // The frame the list belongs to; the renderer draws only the current frame's list.
+  uint64_t frame() const { return frame_; }
   void Clear();
 
  private:

@@ -1,0 +1,85 @@
+// Triangle meshes: vertex positions, normals, colours and UVs with 32-bit indices, the
+// procedural primitives, and the planet generator. Meshes are assets (glTF files load as
+// meshes through Resources) and keep their GPU copy in `gpu`, refreshed on `version()`.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/data_asset.h"
+#include "engine/core/math.h"
+
+namespace zen {
+
+struct MeshBounds {
+  Vec3 min{0}, max{0};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return max - min; }
+};
+
+class Mesh final : public Asset {
+  ZEN_OBJECT(Mesh, Asset)
+ public:
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;   // empty: computed by RecalculateNormals
+  std::vector<Color> colors;   // empty: white
+  std::vector<Vec2> uvs;       // v = 0 at the top of the texture
+  std::vector<uint32_t> indices;  // triangles
+
+  // Call after changing the arrays: validates them, fills missing normals/colours/UVs and
+  // marks the GPU copy stale. Throws invalid_argument on indices out of range or arrays of
+  // mismatched lengths.
+  void Finish();
+  void RecalculateNormals();
+  const MeshBounds& bounds() const { return bounds_; }
+  size_t triangleCount() const { return indices.size() / 3; }
+  uint64_t version() const { return version_; }
+
+  struct GpuState {
+    virtual ~GpuState() = default;
+  };
+  std::unique_ptr<GpuState> gpu;
+
+ private:
+  MeshBounds bounds_;
+  uint64_t version_ = 0;
+};
+
+enum class PrimitiveType { Sphere, Box, Cylinder, Cone, Capsule, Quad };
+
+// Unit-sized primitives centred on the origin (sphere and capsule of diameter 1, box of
+// side 1, cylinder and cone of height 2 and radius 0.5 like common modelling defaults, quad
+// of side 1 facing -z so a camera looking along +z sees its front).
+std::shared_ptr<Mesh> MakeSphere(float radius = 0.5f, int segments = 32, int rings = 16);
+std::shared_ptr<Mesh> MakeBox(const Vec3& size = Vec3(1));
+std::shared_ptr<Mesh> MakeCylinder(float radius = 0.5f, float height = 2.0f, int segments = 32);
+std::shared_ptr<Mesh> MakeCone(float radius = 0.5f, float height = 2.0f, int segments = 32);
+std::shared_ptr<Mesh> MakeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
+std::shared_ptr<Mesh> MakeQuad(const Vec2& size = Vec2(1));
+// Shared instances of the defaults above.
+std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+// "Sphere", "Box" (also "Cube"), "Cylinder", "Cone", "Capsule", "Quad"; null when unknown.
+std::shared_ptr<Mesh> PrimitiveByName(std::string_view name);
+
+// A planet: a subdivided icosahedron displaced along its normals by fractal noise and
+// coloured by height through the palette (lowest band first). The same seed and settings
+// always give the same mesh.
+struct PlanetSettings {
+  uint32_t seed = 1;
+  float radius = 1.0f;
+  float amplitude = 0.08f;   // displacement as a fraction of the radius
+  float frequency = 1.6f;    // noise features per unit of the unit sphere
+  int octaves = 4;
+  int subdivisions = 4;      // 0..7; 4 gives 5120 triangles
+  std::vector<Color> palette;  // empty: a default ocean-to-snow palette
+};
+std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& settings);
+
+// Loads every triangle primitive of a glTF 2.0 file (.gltf or .glb) into one mesh, with
+// node transforms applied and base-colour factors as vertex colours. Null and a log line
+// when the file is unreadable or holds no triangles.
+std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file);
+
+}  // namespace zen

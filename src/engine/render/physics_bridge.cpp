@@ -1,0 +1,34 @@
+// Where rendering meets physics: particle collisions go through the physics layer's line
+// casts, and mesh colliders without a mesh take the one of their object's MeshFilter.
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
+
+namespace zen {
+namespace {
+
+std::optional<ParticleHit> LinecastQuery(const Vec3& from, const Vec3& to, uint32_t mask) {
+  RaycastHit hit;
+  if (!Physics::Linecast(from, to, hit, static_cast<int>(mask), QueryTriggerInteraction::Ignore) || !hit.collider)
+    return std::nullopt;
+  return ParticleHit{&hit.collider->gameObject(), hit.point};
+}
+
+bool MeshFromFilter(MeshCollider& collider) {
+  auto* filter = collider.gameObject().GetComponent<MeshFilter>();
+  auto mesh = filter ? filter->sharedMesh() : nullptr;
+  if (!mesh || mesh->indices.empty()) return false;
+  collider.SetMesh(mesh->positions, mesh->indices);
+  return true;
+}
+
+[[maybe_unused]] const bool kInstalled = [] {
+  SetParticleCollisionQuery(&LinecastQuery);
+  MeshCollider::meshSource() = &MeshFromFilter;
+  return true;
+}();
+
+}  // namespace
+}  // namespace zen

@@ -1,0 +1,169 @@
+// The frame's rendering: animation and particle updates, cameras in depth order with
+// layer culling, the 2D list, presenting, and screenshots.
+#include "engine/render/render_system.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
+#include "engine/render/animation.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
+
+namespace zen {
+
+RenderBackend* RenderBackend::Active() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? RenderWorld::Of(*e).backend : nullptr;
+}
+
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
+    : engine_(engine), world_(RenderWorld::Of(engine)), backend_(std::move(backend)) {
+  world_.backend = backend_.get();
+}
+
+RenderSystem::~RenderSystem() { world_.backend = nullptr; }
+
+void RenderSystem::LateFrame() {
+  const float dt = engine_.deltaTime();
+  // Copies: callbacks (particle collisions) may enable or disable components.
+  auto animations = world_.animations;
+  for (Animation* a : animations)
+    if (std::find(world_.animations.begin(), world_.animations.end(), a) != world_.animations.end()) a->Advance(dt);
+  auto systems = world_.particleSystems;
+  for (ParticleSystem* p : systems)
+    if (std::find(world_.particleSystems.begin(), world_.particleSystems.end(), p) != world_.particleSystems.end())
+      p->Simulate(dt);
+}
+
+static LightState CurrentLight(const RenderWorld& world) {
+  LightState l;
+  l.ambient = world.ambient;
+  for (Light* light : world.lights) {
+    if (!light->isActiveAndEnabled()) continue;
+    l.direction = Normalized(light->transform().forward());
+    l.color = light->color;
+    l.intensity = light->intensity;
+    break;
+  }
+  return l;
+}
+
+static void AppendBillboards(const ParticleSystem& ps, const Camera& cam, std::vector<ParticleVertex>& out) {
+  const Vec3 right = cam.transform().right(), up = cam.transform().up();
+  static constexpr Vec2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& p : ps.particles()) {
+    const float half = ps.SizeAt(p) * 0.5f;
+    const Vec4 c = ps.ColorAt(p).ToVec4();
+    for (const Vec2& k : kCorners) out.push_back({p.position + (right * k.x + up * k.y) * half, k, c});
+  }
+}
+
+void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats& stats) {
+  CameraStats cs;
+  cs.name = cam.gameObject().name();
+  CameraView view;
+  if (cam.targetTexture) {
+    if (!cam.targetTexture->IsCreated() && !cam.targetTexture->Create()) return;
+    view.target = cam.targetTexture.get();
+    cs.toTexture = true;
+  }
+  view.width = cam.pixelWidth();
+  view.height = cam.pixelHeight();
+  view.view = cam.worldToCameraMatrix();
+  view.projection = cam.projectionMatrix();
+  view.position = cam.transform().position();
+  view.clearColor = cam.clearFlags == CameraClearFlags::SolidColor;
+  view.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+  view.background = cam.backgroundColor;
+
+  std::vector<DrawItem> items;
+  for (MeshRenderer* r : world_.renderers) {
+    SceneObject& go = r->gameObject();
+    if (!r->enabled() || !go.activeInHierarchy()) continue;
+    if (((cam.cullingMask >> (go.layer() & 31)) & 1u) == 0) continue;
+    auto* filter = go.GetComponent<MeshFilter>();
+    auto mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!mesh || mesh->indices.empty()) continue;
+    items.push_back({mesh.get(), &r->sharedMaterial(), r->propertyBlock(), go.transform().localToWorldMatrix()});
+    ++cs.renderers;
+  }
+  std::vector<ParticleVertex> particles;
+  for (ParticleSystem* ps : world_.particleSystems) {
+    SceneObject& go = ps->gameObject();
+    if (!ps->enabled() || !go.activeInHierarchy()) continue;
+    if (((cam.cullingMask >> (go.layer() & 31)) & 1u) == 0) continue;
+    cs.particles += static_cast<int>(ps->particleCount());
+    if (backend_) AppendBillboards(*ps, cam, particles);
+  }
+  if (backend_) backend_->DrawCamera(view, light, items, particles);
+  if (view.target) view.target->NoteRendered();
+  stats.cameras.push_back(std::move(cs));
+}
+
+void RenderSystem::Render() {
+  DrawAll();
+  if (backend_) backend_->Present();
+}
+
+void RenderSystem::DrawAll() {
+  FrameStats stats;
+  stats.frame = engine_.frameCount();
+  if (backend_) backend_->BeginFrame(Screen::width(), Screen::height());
+  const LightState light = CurrentLight(world_);
+  std::vector<Camera*> order;
+  for (Camera* c : world_.cameras)
+    if (c->isActiveAndEnabled()) order.push_back(c);
+  // Texture cameras first (their images may be shown by the screen cameras), then depth.
+  std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) {
+    bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+    if (ta != tb) return ta;
+    return a->depth < b->depth;
+  });
+  for (Camera* c : order) RenderCamera(*c, light, stats);
+
+  Draw2D& d2 = engine_.Service<Draw2D>();
+  if (d2.frame() == engine_.frameCount()) {
+    stats.quads2d = static_cast<int>(d2.quads().size());
+    if (backend_ && !d2.quads().empty()) backend_->Draw2D(d2.quads(), Screen::width(), Screen::height());
+  }
+  world_.lastFrame = std::move(stats);
+}
+
+bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!backend_) {
+    LogError("render", "no GPU: the screen cannot be read (the engine runs headless)");
+    return false;
+  }
+  // The back buffer is undefined after presenting, so draw the current state once more.
+  DrawAll();
+  return backend_->ReadScreen(rgba, width, height);
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& file) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadScreen(rgba, w, h)) return false;
+  return WritePng(file, rgba, w, h);
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    LogError("render", "cannot write {}: no pixels", file.string());
+    return false;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+    LogError("render", "cannot write the PNG file {}", file.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zen

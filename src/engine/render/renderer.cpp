@@ -1,0 +1,91 @@
+// MeshFilter, MeshRenderer and PlanetGenerator.
+#include "engine/render/renderer.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/render/render_system.h"
+
+namespace zen {
+
+ZEN_REGISTER(MeshFilter, "MeshFilter") {
+  t.Field("mesh", &MeshFilter::mesh);
+  t.Field("primitive", &MeshFilter::primitive);
+}
+
+ZEN_REGISTER(MeshRenderer, "MeshRenderer") {
+  t.Field("material", &MeshRenderer::material);
+  t.Field("color", &MeshRenderer::color);
+  t.Field("emission", &MeshRenderer::emission);
+  t.Field("lit", &MeshRenderer::lit);
+}
+
+ZEN_REGISTER(PlanetGenerator, "PlanetGenerator") {
+  t.Field("seed", &PlanetGenerator::seed);
+  t.Field("radius", &PlanetGenerator::radius);
+  t.Field("amplitude", &PlanetGenerator::amplitude);
+  t.Field("frequency", &PlanetGenerator::frequency);
+  t.Field("octaves", &PlanetGenerator::octaves);
+  t.Field("subdivisions", &PlanetGenerator::subdivisions);
+  t.Field("palette", &PlanetGenerator::palette);
+}
+
+std::shared_ptr<Mesh> MeshFilter::sharedMesh() const {
+  if (mesh) return mesh;
+  if (!primitive.empty()) return PrimitiveByName(primitive);
+  return nullptr;
+}
+
+MeshRenderer::~MeshRenderer() {
+  if (world_) RenderWorld::Remove(world_->renderers, this);
+}
+
+void MeshRenderer::OnEnable() {
+  if (world_) return;
+  world_ = &RenderWorld::Of(*gameObject().engine());
+  world_->renderers.push_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (!world_) return;
+  RenderWorld::Remove(world_->renderers, this);
+  world_ = nullptr;
+}
+
+void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+  block_ = block;
+  hasBlock_ = !block.isEmpty();
+}
+
+void MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = hasBlock_ ? block_ : MaterialPropertyBlock(); }
+
+const Material& MeshRenderer::sharedMaterial() const {
+  if (material) return *material;
+  // Inline fields may change at any time; keep the inline material in step with them.
+  if (!inline_) inline_ = std::make_shared<Material>();
+  inline_->color = color;
+  inline_->emission = emission;
+  inline_->lit = lit;
+  inline_->transparent = color.a < 1.0f;
+  return *inline_;
+}
+
+Color MeshRenderer::EffectiveColor(std::string_view name) const {
+  return sharedMaterial().ResolveColor(name, propertyBlock());
+}
+
+void PlanetGenerator::Generate() {
+  PlanetSettings s;
+  s.seed = static_cast<uint32_t>(seed);
+  s.radius = radius;
+  s.amplitude = amplitude;
+  s.frequency = frequency;
+  s.octaves = octaves;
+  s.subdivisions = subdivisions;
+  s.palette = palette;
+  auto* filter = gameObject().GetComponent<MeshFilter>();
+  if (!filter) filter = gameObject().AddComponent<MeshFilter>();
+  filter->mesh = GeneratePlanet(s);
+}
+
+void PlanetGenerator::OnCreate() { Generate(); }
+
+}  // namespace zen
