@@ -9,6 +9,8 @@
 namespace zen {
 
 class TypeInfo;
+template <class T>
+class TypeBuilder;
 
 // Shared between an object and every handle to it; outlives the object.
 struct Lifetime {
@@ -23,6 +25,7 @@ class Object {
   virtual ~Object();
 
   static const TypeInfo& StaticType();
+  static void ZenReflect(TypeBuilder<Object>& t);
   // The most-derived registered type of this object.
   virtual const TypeInfo& GetType() const = 0;
 

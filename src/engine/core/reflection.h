@@ -238,36 +238,39 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&));
   using BaseType = Base;                                                    \
   static const ::zen::TypeInfo& StaticType();                               \
   const ::zen::TypeInfo& GetType() const override { return StaticType(); } \
+  static void ZenReflect(::zen::TypeBuilder<Class>& t);                     \
                                                                             \
  private:
 
 // Inside a plain record or interface (not an Object): declares its registered type.
-#define ZEN_RECORD(Class)                     \
- public:                                      \
-  static const ::zen::TypeInfo& StaticType(); \
-                                              \
+#define ZEN_RECORD(Class)                               \
+ public:                                                \
+  static const ::zen::TypeInfo& StaticType();           \
+  static void ZenReflect(::zen::TypeBuilder<Class>& t); \
+                                                        \
  private:
 
 // Inside a plain record deriving from another registered record.
-#define ZEN_RECORD_DERIVED(Class, Base)       \
- public:                                      \
-  using BaseType = Base;                      \
-  static const ::zen::TypeInfo& StaticType(); \
-                                              \
+#define ZEN_RECORD_DERIVED(Class, Base)                 \
+ public:                                                \
+  using BaseType = Base;                                \
+  static const ::zen::TypeInfo& StaticType();           \
+  static void ZenReflect(::zen::TypeBuilder<Class>& t); \
+                                                        \
  private:
 
 #define ZEN_CONCAT_INNER(a, b) a##b
 #define ZEN_CONCAT(a, b) ZEN_CONCAT_INNER(a, b)
 
-// In one .cpp: registers `Class` under `Name`; the body fills the builder `t`.
+// In one .cpp: registers `Class` under `Name`; the body fills the builder `t`. The body is
+// a static member of the class, so private fields and operations can be registered.
 #define ZEN_REGISTER(Class, Name) ZEN_REGISTER_IMPL(Class, Name, ZEN_CONCAT(zen_reflect_, __LINE__))
-#define ZEN_REGISTER_IMPL(Class, Name, Fn)                                               \
-  static void Fn(::zen::TypeBuilder<Class>& t);                                          \
-  const ::zen::TypeInfo& Class::StaticType() {                                           \
-    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Fn);                \
-    return info;                                                                         \
-  }                                                                                      \
+#define ZEN_REGISTER_IMPL(Class, Name, Fn)                                                       \
+  const ::zen::TypeInfo& Class::StaticType() {                                                   \
+    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Class::ZenReflect);         \
+    return info;                                                                                 \
+  }                                                                                              \
   [[maybe_unused]] static const ::zen::TypeInfo& ZEN_CONCAT(Fn, _force) = Class::StaticType(); \
-  static void Fn([[maybe_unused]] ::zen::TypeBuilder<Class>& t)
+  void Class::ZenReflect([[maybe_unused]] ::zen::TypeBuilder<Class>& t)
 
 #include "engine/core/reflection_impl.h"
