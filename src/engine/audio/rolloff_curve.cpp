@@ -48,8 +48,9 @@ float Slope(const RolloffCurve::Key& a, const RolloffCurve::Key& b) {
 RolloffCurve::RolloffCurve(std::initializer_list<Key> k) : keys(k) { std::stable_sort(keys.begin(), keys.end(), Earlier); }
 
 size_t RolloffCurve::AddKey(Key key) {
-  auto at = std::upper_bound(keys.begin(), keys.end(), key, Earlier);
-  return static_cast<size_t>(keys.insert(at, key) - keys.begin());
+  auto index = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), key, Earlier) - keys.begin());
+  keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+  return index;
 }
 
 float RolloffCurve::Evaluate(float time) const {

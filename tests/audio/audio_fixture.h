@@ -1,0 +1,64 @@
+// Engines for the audio tests: silent (headless) or with the real mixer on SDL's dummy
+// audio driver, over this folder's content and the generated clips; and clip makers.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+
+namespace zen::testing {
+
+inline EngineConfig AudioConfig(bool device) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
+  EngineConfig cfg;
+  cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR};
+  static int counter = 0;
+  cfg.dataDir = std::filesystem::temp_directory_path() /
+                ("zenthos-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.seed = 7;
+  cfg.headless = !device;
+  cfg.mute = !device;
+  cfg.runStartupHooks = false;
+  if (device) cfg.withoutSubsystems = {"window", "render"};  // sound only: no window needed
+  return cfg;
+}
+
+// A silent clip of exactly `seconds` (frames are whole at 16 kHz for the lengths used here).
+inline std::shared_ptr<AudioClip> SilentClip(double seconds, int channels = 1) {
+  constexpr int kRate = 16000;
+  auto frames = static_cast<size_t>(seconds * kRate);
+  return AudioClip::FromPcm(std::vector<int16_t>(frames * channels, 0), kRate, channels, "silence");
+}
+
+class AudioEngineTest : public ::testing::Test {
+ protected:
+  explicit AudioEngineTest(bool device = false) : engine(AudioConfig(device)) {}
+  ~AudioEngineTest() override { std::filesystem::remove_all(engine.config().dataDir); }
+
+  // Frames of 1/64 s: a binary fraction, so positions add up exactly.
+  static constexpr float kDt = 1.0f / 64.0f;
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kDt);
+  }
+  AudioSystem& audio() { return *engine.Get<AudioSystem>(); }
+  AudioSource* Source(std::shared_ptr<AudioClip> clip, bool loop = false) {
+    auto* go = SceneObject::Create("Speaker");
+    auto* s = go->AddComponent<AudioSource>();
+    s->clip = std::move(clip);
+    s->loop = loop;
+    return s;
+  }
+
+  Engine engine;
+};
+
+}  // namespace zen::testing

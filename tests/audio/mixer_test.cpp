@@ -1,0 +1,126 @@
+// The mixer path on SDL's dummy audio driver: channels, their volumes, looping on the
+// device, 3D attenuation reaching a channel, and channel reuse.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <set>
+
+#include "audio_fixture.h"
+#include "engine/audio/mixer_output.h"
+
+namespace zen::testing {
+namespace {
+
+class Mixer : public AudioEngineTest {
+ protected:
+  Mixer() : AudioEngineTest(/*device=*/true) {}
+  void SetUp() override { ASSERT_TRUE(audio().hasDevice()) << "the dummy audio driver did not open"; }
+  // Lets the device's own thread consume some real audio.
+  void LetTheDeviceRun(int ms) {
+    SDL_Delay(static_cast<Uint32>(ms));
+    engine.Frame(0.0f);
+  }
+};
+
+TEST_F(Mixer, SourceVolumeReachesItsChannel) {
+  const struct {
+    float volume;
+    int mixerVolume;
+  } cases[] = {{1.0f, 128}, {0.5f, 64}, {0.25f, 32}, {0.0f, 0}, {3.0f, 128}, {-1.0f, 0}};
+  auto* s = Source(SilentClip(5.0), true);
+  s->Play();
+  ASSERT_GE(s->mixerChannel(), 0);
+  for (auto c : cases) {
+    s->volume = c.volume;
+    Frames(1);
+    EXPECT_EQ(Mix_Volume(s->mixerChannel(), -1), c.mixerVolume) << "volume " << c.volume;
+  }
+}
+
+TEST_F(Mixer, LoopingClipKeepsItsChannelPlayingPastItsLength) {
+  auto* loop = Source(SilentClip(0.05), true);
+  auto* once = Source(SilentClip(0.05), false);
+  loop->Play();
+  once->Play();
+  int channel = loop->mixerChannel();
+  int onceChannel = once->mixerChannel();
+  LetTheDeviceRun(200);
+  Frames(8);  // 0.125 s of game time: the one-shot has ended, the loop goes round
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_EQ(loop->mixerChannel(), channel);
+  EXPECT_EQ(Mix_Playing(channel), 1);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_EQ(Mix_Playing(onceChannel), 0);
+}
+
+TEST_F(Mixer, LoopStartedMidClipGoesBackToTheStartOnTheDevice) {
+  auto* s = Source(SilentClip(0.1), true);
+  s->Play();
+  s->SetTime(0.09f);  // plays the last hundredth, then must loop from the beginning
+  for (int i = 0; i < 10; ++i) LetTheDeviceRun(30);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(Mix_Playing(s->mixerChannel()), 1);
+}
+
+TEST_F(Mixer, PauseAndUnPauseReachTheChannel) {
+  auto* s = Source(SilentClip(2.0));
+  s->Play();
+  s->Pause();
+  EXPECT_EQ(Mix_Paused(s->mixerChannel()), 1);
+  s->UnPause();
+  EXPECT_EQ(Mix_Paused(s->mixerChannel()), 0);
+}
+
+TEST_F(Mixer, DistanceToTheListenerSetsTheChannelVolume) {
+  auto* ear = SceneObject::Create("Main Camera");
+  ear->AddComponent<AudioListener>();
+  auto* s = Source(SilentClip(5.0), true);
+  s->spatialBlend = 1.0f;
+  s->rolloffMode = AudioRolloffMode::Linear;
+  s->minDistance = 1;
+  s->maxDistance = 11;
+  s->Play();
+  const struct {
+    float distance;
+    int mixerVolume;
+  } cases[] = {{0.5f, 128}, {3.5f, 96}, {6.0f, 64}, {11.0f, 0}};
+  for (auto c : cases) {
+    s->transform().SetPosition(Vec3(0, 0, c.distance));
+    Frames(1);
+    EXPECT_EQ(Mix_Volume(s->mixerChannel(), -1), c.mixerVolume) << "at " << c.distance;
+  }
+  ear->transform().SetPosition(Vec3(0, 0, 5));  // the listener moves, not the source
+  Frames(1);
+  EXPECT_EQ(Mix_Volume(s->mixerChannel(), -1), 64) << "6 units apart again";
+}
+
+TEST_F(Mixer, ChannelsGrowWithDemandAndComeBackWhenSoundsEnd) {
+  std::vector<AudioSource*> sources;
+  for (int i = 0; i < 40; ++i) {
+    sources.push_back(Source(SilentClip(0.25)));
+    sources.back()->Play();
+  }
+  std::set<int> channels;
+  for (auto* s : sources) channels.insert(s->mixerChannel());
+  EXPECT_EQ(channels.size(), 40u);
+  EXPECT_FALSE(channels.count(-1));
+  EXPECT_EQ(audio().output()->channelsInUse(), 40);
+  Frames(16);
+  EXPECT_EQ(audio().output()->channelsInUse(), 0);
+  auto* again = Source(SilentClip(0.25));
+  again->Play();
+  EXPECT_GE(again->mixerChannel(), 0);
+  EXPECT_LT(again->mixerChannel(), audio().output()->channelCount());
+}
+
+TEST_F(Mixer, ASecondEngineStaysSilentInsteadOfSharingTheDevice) {
+  EngineConfig cfg = AudioConfig(true);
+  Engine second(cfg);
+  auto* other = second.Get<AudioSystem>();
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->hasDevice());
+  std::filesystem::remove_all(cfg.dataDir);
+}
+
+}  // namespace
+}  // namespace zen::testing
