@@ -247,7 +247,10 @@ class GlBackend final : public RenderBackend {
     width = dw;
     height = dh;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return ReadPixels(width, height, rgba) && CheckErrors("screen read-back");
+    if (!ReadPixels(width, height, rgba)) return false;
+    // What the window shows is opaque, whatever alpha the passes left behind.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return CheckErrors("screen read-back");
   }
 
   bool ReadTarget(RenderTexture& rt, std::vector<uint8_t>& rgba) override {

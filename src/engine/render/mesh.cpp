@@ -81,6 +81,7 @@ void Lathe(Builder& b, int segments, int rings, Profile profile) {
   for (int r = 0; r <= rings; ++r) {
     float v = static_cast<float>(r) / rings;
     Vec4 pr = profile(v);
+    if (std::abs(pr.x) < 1e-6f) pr.x = 0;  // poles: cos(90°) in floats is not quite 0
     for (int s = 0; s <= segments; ++s) {
       float u = static_cast<float>(s) / segments, a = u * 2 * kPi;
       Vec3 dir(std::cos(a), 0, std::sin(a));
