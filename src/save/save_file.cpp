@@ -1,21 +1,16 @@
 // Reading and writing "save.json", the best-result rule and the unlock rule.
 #include "save/save_file.h"
 
-#include <charconv>
-#include <fmt/format.h>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/startup.h"
-#include "save/json_values.h"
 
 namespace Vantrel::Save {
 
 using Result = Vantrel::Save::LevelData;
-using OrderedJson = nlohmann::ordered_json;
 
 std::unique_ptr<SaveFile> SaveFile::_data;
 
@@ -42,6 +37,10 @@ void LevelResults::Put(int32_t index, std::shared_ptr<const Result> stored) {
       return;
     }
   entries_.emplace_back(index, std::move(stored));
+}
+
+void LevelResults::Remove(int32_t index) {
+  std::erase_if(entries_, [index](const Entry& e) { return e.first == index; });
 }
 
 // ---- progress rules -----------------------------------------------------------------------
@@ -132,93 +131,6 @@ bool SaveFile::SetAsideUnreadableFile(const std::filesystem::path& path) {
   }
   zen::LogWarning("save", "unreadable {} moved aside to {}", path.string(), aside.string());
   return true;
-}
-
-std::string SaveFile::Serialize(const SaveFile& save) {
-  std::string out;
-  out.reserve(64 + save._levelData.Count() * 56);
-  auto to = std::back_inserter(out);
-  fmt::format_to(to, R"({{"credits":{},"lastLevel":{},"levelData":{{)", save._credits, save._lastPlayedLevel);
-  bool first = true;
-  for (const auto& [key, result] : save._levelData) {
-    fmt::format_to(to, R"({}"{}":{{"index":{},"stars":{},"isSucceeded":{}}})", first ? "" : ",", key, result->index,
-                   static_cast<int32_t>(result->stars), result->isSucceeded);
-    first = false;
-  }
-  fmt::format_to(to, R"(}},"LastSelectedLevel":{}}})", save._lastPlayedLevel);
-  return out;
-}
-
-namespace {
-
-// A member whose value is null counts as missing and leaves the start value.
-const OrderedJson* Member(const OrderedJson& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-bool ReadLevelKey(const std::string& name, int32_t& out) {
-  const char* end = name.data() + name.size();
-  auto [ptr, ec] = std::from_chars(name.data(), end, out);
-  return !name.empty() && ec == std::errc() && ptr == end;
-}
-
-bool ReadResult(const OrderedJson& j, std::shared_ptr<const Result>& out) {
-  if (!j.is_object()) return false;
-  int32_t index = 0, stars = 0;
-  bool isSucceeded = false;
-  if (auto* v = Member(j, "index"); v && !ReadInt32(*v, index)) return false;
-  if (auto* v = Member(j, "stars"); v && (!ReadInt32(*v, stars) || stars < 0 || stars > 3)) return false;
-  if (auto* v = Member(j, "isSucceeded")) {
-    if (!v->is_boolean()) return false;
-    isSucceeded = v->get<bool>();
-  }
-  out = std::make_shared<const Result>(index, 0, static_cast<Result::StarsCount>(stars), isSucceeded);
-  return true;
-}
-
-}  // namespace
-
-std::unique_ptr<SaveFile> SaveFile::Parse(std::string_view text, bool* isNull) {
-  if (isNull) *isNull = false;
-  // The later of "lastLevel" and "LastSelectedLevel" in the text wins; the parsed object
-  // keeps one value per key, the last one, so the position of each key's last occurrence
-  // decides.
-  int position = 0, lastLevelAt = 0, lastSelectedAt = 0;
-  auto watchKeys = [&](int depth, OrderedJson::parse_event_t event, OrderedJson& parsed) {
-    if (event == OrderedJson::parse_event_t::key && depth == 1) {
-      ++position;
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (key == "lastLevel") lastLevelAt = position;
-      else if (key == "LastSelectedLevel") lastSelectedAt = position;
-    }
-    return true;
-  };
-  const OrderedJson j = OrderedJson::parse(text.begin(), text.end(), watchKeys, /*allow_exceptions=*/false);
-  if (j.is_null() && isNull) *isNull = true;
-  if (!j.is_object()) return nullptr;
-
-  std::unique_ptr<SaveFile> save(new SaveFile());
-  if (auto* v = Member(j, "credits"); v && !ReadInt32(*v, save->_credits)) return nullptr;
-  int32_t lastLevel = 0, lastSelected = 0;
-  const auto* lastLevelValue = Member(j, "lastLevel");
-  const auto* lastSelectedValue = Member(j, "LastSelectedLevel");
-  if (lastLevelValue && !ReadInt32(*lastLevelValue, lastLevel)) return nullptr;
-  if (lastSelectedValue && !ReadInt32(*lastSelectedValue, lastSelected)) return nullptr;
-  if (lastLevelValue && (!lastSelectedValue || lastLevelAt > lastSelectedAt)) save->_lastPlayedLevel = lastLevel;
-  else if (lastSelectedValue) save->_lastPlayedLevel = lastSelected;
-
-  if (auto* results = Member(j, "levelData")) {
-    if (!results->is_object()) return nullptr;
-    for (const auto& [name, value] : results->items()) {
-      if (value.is_null()) continue;
-      int32_t key = 0;
-      std::shared_ptr<const Result> result;
-      if (!ReadLevelKey(name, key) || !ReadResult(value, result)) return nullptr;
-      save->_levelData.Put(key, std::move(result));
-    }
-  }
-  return save;
 }
 
 }  // namespace Vantrel::Save

@@ -28,8 +28,11 @@ class LevelResults {
 
  private:
   friend class SaveFile;
+  friend class SaveFileReader;
   // Adds under a new key, or replaces the value of an existing one in its place.
   void Put(int32_t index, std::shared_ptr<const LevelData> value);
+  void Remove(int32_t index);
+  void Clear() { entries_.clear(); }
 
   std::vector<Entry> entries_;
 };
@@ -65,6 +68,7 @@ class SaveFile {
   static std::filesystem::path FilePath();
 
  private:
+  friend class SaveFileReader;
   SaveFile() = default;
   static std::unique_ptr<SaveFile> Load();
   static void Save();

@@ -117,6 +117,12 @@ TEST_F(SaveFileTest, ReadsMembersByKeyAndTheLaterLastLevelWins) {
        {"0:0/3/f/0", "1:0/2/f/0"}},
       {"the key comes from the member name, not from index", R"({"levelData":{"7":{"index":2,"stars":3,"isSucceeded":true}}})",
        0, 0, {"7:2/3/t/0"}},
+      {"unknown members of any shape are skipped whole",
+       R"({"a":[[{"credits":7}],{"levelData":{}}],"credits":3,"levelData":{"1":{"extra":{"stars":[0]},"stars":2,"more":[{}]}}})",
+       3, 0, {"1:0/2/f/0"}},
+      {"a repeated levelData replaces the earlier one", R"({"levelData":{"0":{"stars":1}},"levelData":{"4":{"stars":2}}})", 0, 0,
+       {"4:0/2/f/0"}},
+      {"a later null result removes the level", R"({"levelData":{"0":{"stars":1},"1":{},"0":null}})", 0, 0, {"1:0/0/f/0"}},
       {"integral numbers written as decimals", R"({"credits":12.0,"levelData":{"3":{"stars":2.0}}})", 12, 0, {"3:0/2/f/0"}},
   };
   for (const auto& c : cases) {
@@ -151,6 +157,9 @@ TEST_F(SaveFileTest, UnusableFilesGiveEmptyProgressAndAreKeptAsideAtTheFirstWrit
       {"credits with a fraction", R"({"credits":1.5})", true},
       {"credits beyond 32 bits", R"({"credits":4294967296})", true},
       {"levelData as an array", R"({"levelData":[]})", true},
+      {"credits as an object", R"({"credits":{}})", true},
+      {"a result that is not an object", R"({"levelData":{"0":3}})", true},
+      {"stars as a list", R"({"levelData":{"0":{"stars":[3]}}})", true},
       {"a level key that is not a number", R"({"levelData":{"x":{}}})", true},
       {"a level key with a suffix", R"({"levelData":{"1a":{}}})", true},
       {"stars out of range", R"({"levelData":{"0":{"stars":4}}})", true},
