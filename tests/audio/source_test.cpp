@@ -166,3 +166,29 @@ INSTANTIATE_TEST_SUITE_P(Audio, SourceTimeline, ::testing::Values(false, true),
 
 }  // namespace
 }  // namespace zen::testing
+
+namespace zen::testing {
+namespace {
+
+TEST_F(AudioEngineTest, RolloffModeIsAuthoredByNameOrNumber) {
+  auto mode = [](const Json& value) {
+    Json source = {{"type", "AudioSource"}, {"rolloffMode", value}};
+    auto t = Template::FromJson({{"name", "Speaker"}, {"components", Json::array({source})}}, "speaker.json");
+    return t->root().GetComponent<AudioSource>()->rolloffMode;
+  };
+  EXPECT_EQ(mode("Linear"), AudioRolloffMode::Linear);
+  EXPECT_EQ(mode(1), AudioRolloffMode::Linear);
+  EXPECT_EQ(mode("Logarithmic"), AudioRolloffMode::Logarithmic);
+  for (const Json& bad : {Json("Loud"), Json(7), Json(-1), Json(true)}) {
+    try {
+      mode(bad);
+      ADD_FAILURE() << bad.dump() << " was accepted";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("rolloffMode"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("speaker.json"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zen::testing

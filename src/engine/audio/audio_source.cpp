@@ -5,9 +5,36 @@
 #include <cmath>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace zen {
+namespace {
+constexpr const char* kRolloffNames[] = {"Logarithmic", "Linear", "Custom"};
+}  // namespace
+
+void FieldTraits<AudioRolloffMode>::Read(AudioRolloffMode& v, const Json& j, ReadContext& ctx) {
+  if (j.is_number_integer()) {
+    long long n = j.get<long long>();
+    if (n < 0 || n > 2) ctx.Fail(fmt::format("roll-off mode {} is not 0, 1 or 2", n));
+    v = static_cast<AudioRolloffMode>(n);
+    return;
+  }
+  if (j.is_string()) {
+    for (int i = 0; i < 3; ++i)
+      if (j.get<std::string>() == kRolloffNames[i]) {
+        v = static_cast<AudioRolloffMode>(i);
+        return;
+      }
+  }
+  detail::WrongJson(ctx, "a roll-off mode (\"Logarithmic\", \"Linear\" or \"Custom\")", j);
+}
+
+Json FieldTraits<AudioRolloffMode>::Write(const AudioRolloffMode& v, WriteContext&) {
+  int n = static_cast<int>(v);
+  if (n < 0 || n > 2) return n;  // not a named mode: keep the number rather than invent one
+  return kRolloffNames[n];
+}
 
 ZEN_REGISTER(AudioSource, "AudioSource") {
   t.Field("clip", &AudioSource::clip);

@@ -16,6 +16,15 @@ class AudioSystem;
 
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
+// Authored by name ("Logarithmic", "Linear", "Custom") or by number (0, 1, 2).
+template <>
+struct FieldTraits<AudioRolloffMode> {
+  static constexpr const char* kName = "AudioRolloffMode";
+  static void Read(AudioRolloffMode& v, const Json& j, ReadContext& ctx);
+  static Json Write(const AudioRolloffMode& v, WriteContext&);
+  static void Copy(AudioRolloffMode& d, const AudioRolloffMode& s, CloneContext&) { d = s; }
+};
+
 class AudioSource final : public Component {
   ZEN_OBJECT(AudioSource, Component)
  public:
