@@ -568,10 +568,9 @@ void PhysicsWorld::SyncBodySettings(BodySlot& b, float dt) {
   }
 }
 
-void PhysicsWorld::SyncBodies(bool checkAuthored) {
+void PhysicsWorld::SyncBodies() {
   for (auto& owned : bodies_) {
     BodySlot& b = *owned;
-    if (checkAuthored) SyncBodySettings(b, engine_.fixedDeltaTime());
     if (b.tf->worldVersion() == b.version) continue;
     // Moved by code: a teleport that keeps the velocity.
     btTransform pose = PoseOf(*b.tf);
@@ -594,7 +593,7 @@ void PhysicsWorld::Teleport(RigidBody& rb, const Vec3& p, const Quat& q) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  SyncBodies(false);
+  SyncBodies();
   SyncColliders(false);
 }
 
@@ -653,8 +652,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   if (dt <= 0) return;
-  stepping_ = true;
-  SyncBodies(true);
+  SyncBodies();
   SyncColliders(true);
   for (auto& owned : bodies_) {
     BodySlot& b = *owned;
@@ -668,7 +666,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
   WriteBack();
   SyncColliders(false);
   CollectContacts();
-  stepping_ = false;
   DeliverContacts();
 }
 

@@ -161,7 +161,7 @@ class PhysicsWorld final : public Subsystem {
   void RemoveBodyFromWorld(BodySlot& b);
   void RefreshPairs(btCollisionObject* o);
   void SyncColliders(bool checkAuthored);
-  void SyncBodies(bool checkAuthored);
+  void SyncBodies();
   void ApplyPending(BodySlot& b, float dt);
   void WriteBack();
   void CollectContacts();
@@ -187,7 +187,6 @@ class PhysicsWorld final : public Subsystem {
   std::unordered_set<PairKey, PairHash> pairs_;  // collider pairs in contact after the last step
   std::unordered_set<PairKey, PairHash> nextPairs_;
   std::vector<ContactEvent> events_;
-  bool stepping_ = false;
 };
 
 }  // namespace zen
