@@ -1,4 +1,4 @@
-// Float text and strict number conversions for the device files.
+// Float text and the strict reading of floats for the device files.
 #include "save/json_values.h"
 
 #include <algorithm>
@@ -28,30 +28,6 @@ std::string FormatFloat(float value) {
   std::string out;
   AppendFloat(out, value);
   return out;
-}
-
-bool ReadInt32(const nlohmann::ordered_json& j, int32_t& out) {
-  constexpr auto lo = std::numeric_limits<int32_t>::min();
-  constexpr auto hi = std::numeric_limits<int32_t>::max();
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(hi)) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<int64_t>();
-    if (v < lo || v > hi) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  if (j.is_number_float()) {
-    const double v = j.get<double>();
-    if (!(v >= lo && v <= hi) || v != std::trunc(v)) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  return false;
 }
 
 bool ReadFloat(const nlohmann::ordered_json& j, float& out) {

@@ -1,7 +1,5 @@
-// Small pieces shared by the two device files: the float form they are written in and
-// strict conversions of parsed JSON values into the fields they fill.
+// The float form of the device files and the strict reading of a float member.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +12,7 @@ namespace Vantrel::Save {
 void AppendFloat(std::string& out, float value);
 std::string FormatFloat(float value);
 
-// False when `j` is not a number that fits the field (an integral value for integers).
-bool ReadInt32(const nlohmann::ordered_json& j, int32_t& out);
+// False when `j` is not a number within the range of a 32-bit float.
 bool ReadFloat(const nlohmann::ordered_json& j, float& out);
 
 }  // namespace Vantrel::Save

@@ -50,14 +50,18 @@ class SaveFile {
   static void LoadSaveFile();
 
   int32_t Credits() const { return _credits; }
+  // An equal value does nothing; a negative one stores 0 without writing the file; any
+  // other value is stored and written.
   void SetCredits(int32_t value);
   int32_t LastSelectedLevel() const { return _lastPlayedLevel; }
   // Writes the file every time, even when the value is unchanged.
   void SetLastSelectedLevel(int32_t value);
   const LevelResults& LevelData() const { return _levelData; }
 
-  // Keeps the best result per level; see the .cpp for when the file is written.
+  // Keeps the best result per level: a result with at least as many stars replaces the
+  // stored one. The file is written for a new level and for a change of what it holds.
   void Add(const Vantrel::Save::LevelData& value);
+  // Level 0, every stored level and the level after each stored one may be played.
   bool IsAvailable(int32_t index) const;
 
   // The file's text form, and back; Parse gives null when the text holds no usable

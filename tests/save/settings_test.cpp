@@ -118,6 +118,13 @@ TEST_F(SettingsTest, ReadsMembersByKeyAndFallsBackToDefaults) {
   }
 }
 
+TEST_F(SettingsTest, SaveBeforeAnythingIsLoadedWritesNothing) {
+  Settings::SetInstance(nullptr);
+  Settings::Save();
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  EXPECT_NE(Load().MusicVolume(), 0.0f);  // the hook always leaves an instance
+}
+
 TEST_F(SettingsTest, EachEngineUsesItsOwnDataFolder) {
   LoadFrom(R"({"MusicVolume":0.9})");
   {
