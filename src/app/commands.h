@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "save/runtime_level.h"
+
 namespace zen::app {
 
 // Options every way of running the game shares.
@@ -34,5 +36,18 @@ struct SimOptions {
   bool json = false;
 };
 int RunSim(const SimOptions& options);
+
+// What one simulated level came to.
+struct SimResult {
+  bool finished = false;
+  bool won = false;
+  int score = 0;
+  float fuel = 0;
+  int wrongPicks = 0;
+  Vantrel::Save::LevelData::StarsCount stars = Vantrel::Save::LevelData::StarsCount::Zero;
+  float seconds = 0;
+  int credits = 0;
+};
+SimResult Simulate(const SimOptions& options);
 
 }  // namespace zen::app

@@ -1,9 +1,11 @@
 // The frame loop of the game in a window and headless.
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/log.h"
+#include "save/level_manager.h"
 
 namespace zen::app {
 
@@ -20,7 +22,9 @@ EngineConfig MakeConfig(const CommonOptions& common) {
 }
 
 void StartGame(Engine& engine, const std::string& scene, int level) {
-  (void)level;
+  // The gameplay scene expects a level to be running when it loads, as the level list
+  // starts one right after it begins loading the scene.
+  if (scene == "_Gameplay") Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(std::max(level, 0));
   engine.Start(scene);
 }
 

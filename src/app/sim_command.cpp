@@ -1,13 +1,95 @@
-// zenthos sim: one level played headless by a built-in pilot (comes with the gameplay).
+// zenthos sim: starts one level as the level list would and plays it headless, with the
+// built-in pilot or with nobody at the controls, then prints what happened.
 #include <cstdio>
+#include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/runner.h"
+#include "engine/core/engine.h"
+#include "gameplay/pilot.h"
+#include "save/level_manager.h"
+#include "save/save_file.h"
 
 namespace zen::app {
 
-int RunSim(const SimOptions&) {
-  std::fprintf(stderr, "zenthos sim: the gameplay scene is not part of this build yet\n");
-  return 3;
+namespace {
+const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
+  switch (s) {
+    case Vantrel::Save::LevelData::StarsCount::Zero: return "Zero";
+    case Vantrel::Save::LevelData::StarsCount::One: return "One";
+    case Vantrel::Save::LevelData::StarsCount::Two: return "Two";
+    case Vantrel::Save::LevelData::StarsCount::Three: return "Three";
+  }
+  return "?";
+}
+}  // namespace
+
+SimResult Simulate(const SimOptions& options) {
+  using namespace Vantrel::Save;
+  CommonOptions common = options.common;
+  common.headless = true;
+  Engine engine(MakeConfig(common));
+  engine.Start();
+
+  SimResult result;
+  auto& manager = RuntimeLevelManager::Instance();
+  std::shared_ptr<RuntimeLevel> level;
+  auto startId = manager.OnNewLevelStart.Subscribe([&](RuntimeLevel& l) { level = l.shared_from_this(); });
+  auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+    result.finished = true;
+    result.won = data.isSucceeded;
+    result.score = data.score;
+    result.stars = data.stars;
+  });
+
+  if (options.bot == "pilot") {
+    SceneObject* pilot = SceneObject::Create("Pilot");
+    pilot->AddComponent<Pilot>();
+    DontDestroyOnLoad(pilot);
+  }
+  // As the level list does: remember the choice, load the scene, start the level.
+  if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
+  SceneManager::LoadSceneAsync("_Gameplay");
+  manager.StartNewLevel(options.level);
+  std::shared_ptr<RuntimeLevel> playing = level;
+  playing->OnPickUp.Subscribe([&](bool positive) {
+    if (!positive) ++result.wrongPicks;
+  });
+
+  const float dt = 1.0f / 60.0f;
+  const auto frames = static_cast<uint64_t>(options.seconds / dt);
+  uint64_t frame = 0;
+  for (; frame < frames && !result.finished; ++frame) engine.Frame(dt);
+  // A little longer, so that a winning ship is seen taking off.
+  for (int k = 0; k < 60 && result.finished; ++k) engine.Frame(dt);
+
+  result.seconds = static_cast<float>(frame) * dt;
+  result.fuel = playing->Fuel();
+  if (!result.finished) {
+    result.score = playing->Score();
+    result.stars = playing->StarsCount();
+  }
+  result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
+  manager.OnNewLevelStart.Unsubscribe(startId);
+  manager.OnLevelFinish.Unsubscribe(finishId);
+  // The level manager outlives this engine; leave no level behind for the next run.
+  if (manager.Current()) manager.FinishCurrentLevel(false);
+  return result;
+}
+
+int RunSim(const SimOptions& options) {
+  SimResult r = Simulate(options);
+  const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
+  if (options.json) {
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{}}})",
+                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits)
+                  .c_str());
+  } else {
+    std::puts(fmt::format("level {}: {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
+                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
+                  .c_str());
+  }
+  return 0;
 }
 
 }  // namespace zen::app

@@ -11,8 +11,9 @@ namespace zen {
 
 // ---- codecs for plain values ------------------------------------------------------------
 namespace detail {
-template <class T>
-Component* AddComponentOfType(SceneObject& go);  // defined in scene_object.h
+// Adds a new component to an object (scene_object.cpp), so that registering a component
+// type needs no more than this header.
+Component* AttachNewComponent(SceneObject& go, std::unique_ptr<Component> component);
 [[noreturn]] void WrongJson(ReadContext& ctx, std::string_view expected, const Json& got);
 }
 
@@ -399,7 +400,9 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   info->isAbstract = std::is_abstract_v<T>;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     if constexpr (std::is_base_of_v<Component, T>) {
-      info->addComponent = [](SceneObject& go) -> Component* { return detail::AddComponentOfType<T>(go); };
+      info->addComponent = [](SceneObject& go) -> Component* {
+        return detail::AttachNewComponent(go, std::unique_ptr<Component>(new T()));
+      };
     } else if constexpr (std::is_base_of_v<Object, T>) {
       info->createAsset = []() -> std::shared_ptr<Object> { return std::make_shared<T>(); };
     } else {

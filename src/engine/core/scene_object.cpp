@@ -91,6 +91,10 @@ std::vector<SceneObject*> SceneObject::FindGameObjectsWithTag(std::string_view t
   return out;
 }
 
+Component* detail::AttachNewComponent(SceneObject& go, std::unique_ptr<Component> component) {
+  return go.AddComponentInternal(std::move(component));
+}
+
 ZEN_REGISTER(SceneObject, "SceneObject") {}
 
 }  // namespace zen

@@ -101,6 +101,7 @@ class SceneObject final : public Object {
   friend class Engine;
   friend class Transform;
   friend class Component;
+  friend Component* detail::AttachNewComponent(SceneObject&, std::unique_ptr<Component>);
   SceneObject(Engine* engine, std::string name);
   Component* AddComponentInternal(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
@@ -130,12 +131,5 @@ template <class T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();
 }
-
-namespace detail {
-template <class T>
-Component* AddComponentOfType(SceneObject& go) {
-  return go.AddComponent<T>();
-}
-}  // namespace detail
 
 }  // namespace zen

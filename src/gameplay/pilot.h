@@ -1,0 +1,17 @@
+// The built-in pilot: flies the player's ship through the same pointer input a player
+// uses, holding the pointer left or right of the ship to steer toward the nearest sphere
+// of the ship's colour while keeping clear of spheres of other colours and of hazards.
+#pragma once
+#include "engine/core/engine.h"
+
+class Pilot : public zen::Behaviour {
+  ZEN_OBJECT(Pilot, zen::Behaviour)
+ public:
+  // Which way to hold the pointer: -1 left of the ship, +1 right, 0 not at all.
+  int Decide() const;
+  void OnLateUpdate() override;
+
+ private:
+  void Hold(int side);
+  int held_ = 0;
+};

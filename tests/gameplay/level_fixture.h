@@ -1,0 +1,63 @@
+// A headless engine over the game's own content with one level started as the level list
+// starts it: the gameplay scene loading, then the level.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "gameplay/manager.h"
+#include "gameplay/ship.h"
+#include "save/level_manager.h"
+
+namespace zen::testing {
+
+inline EngineConfig GameConfig() {
+  EngineConfig cfg = EngineConfig::Defaults();
+  static int counter = 0;
+  cfg.dataDir = std::filesystem::temp_directory_path() /
+                ("zenthos-level-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.seed = 5;
+  cfg.headless = true;
+  cfg.mute = true;
+  return cfg;
+}
+
+class LevelTest : public ::testing::Test {
+ protected:
+  LevelTest() : engine(GameConfig()) { engine.Start(); }
+  ~LevelTest() override {
+    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
+    if (manager.Current()) manager.FinishCurrentLevel(false);
+    manager.SetIsPaused(false);
+    std::filesystem::remove_all(engine.config().dataDir);
+  }
+
+  // Starts level `index` and runs frames until its planet has started the level.
+  void StartLevel(int index) {
+    SceneManager::LoadSceneAsync("_Gameplay");
+    Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(index);
+    level = Vantrel::Save::RuntimeLevelManager::Instance().Current();
+    for (int i = 0; i < 10 && !(GameplayManager::instance && GameplayManager::instance->started()); ++i) Frame();
+    ASSERT_TRUE(GameplayManager::instance) << "the planet of level " << index << " did not load";
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  SceneObject* Ship() { return SceneObject::Find("space_figher_01"); }
+  // Puts the ship at `pos`, body and transform alike, and stops it.
+  void Teleport(const Vec3& pos) {
+    SceneObject* ship = Ship();
+    ASSERT_NE(ship, nullptr);
+    auto* rb = ship->GetComponent<RigidBody>();
+    rb->SetPosition(pos);
+    rb->SetVelocity(Vec3(0));
+    ship->transform().SetPosition(pos);
+  }
+
+  Engine engine;
+  std::shared_ptr<Vantrel::Save::RuntimeLevel> level;
+};
+
+}  // namespace zen::testing
