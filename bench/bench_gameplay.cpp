@@ -1,0 +1,43 @@
+// One headless frame of a level in full play (game logic and physics), per planet.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "gameplay/manager.h"
+#include "gameplay/pilot.h"
+#include "save/level_manager.h"
+
+namespace {
+
+void BM_LevelFrame(benchmark::State& state) {
+  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench-gameplay";
+  cfg.seed = 3;
+  cfg.headless = true;
+  cfg.mute = true;
+  {
+    zen::Engine engine(cfg);
+    engine.Start();
+    zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
+    pilot->AddComponent<Pilot>();
+    zen::DontDestroyOnLoad(pilot);
+    zen::SceneManager::LoadSceneAsync("_Gameplay");
+    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
+    manager.StartNewLevel(static_cast<int>(state.range(0)));
+    // Warm up: the planet loads and worms start coming out.
+    for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
+    auto level = manager.Current();
+    for (auto _ : state) {
+      if (level) level->SetMaxFuelCount(1e9f);  // keep the level going for the measurement
+      if (level && level->Fuel() < 50) level->SetFuel(100);
+      engine.Frame(1.0f / 60.0f);
+    }
+    state.counters["objects"] = static_cast<double>(engine.objects().size());
+    if (manager.Current()) manager.FinishCurrentLevel(false);
+  }
+  std::filesystem::remove_all(cfg.dataDir);
+}
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

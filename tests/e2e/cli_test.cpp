@@ -1,0 +1,132 @@
+// The real executable: its options, a headless run, a simulated level with the pilot and
+// without, the progress file it leaves, and a rendered picture of a level.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result Zenthos(const std::string& args) {
+  std::string cmd = std::string(ZENTHOS_BINARY) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    dir = fs::temp_directory_path() / ("zenthos-e2e-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+  }
+  ~CliTest() override { fs::remove_all(dir); }
+  std::string DataDir() const { return "--data-dir " + dir.string(); }
+  std::string ReadSave() const {
+    std::ifstream in(dir / "save.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir;
+};
+
+TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
+  Result help = Zenthos("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(Zenthos("--headless --frames 10 " + DataDir()).status, 0);
+  EXPECT_NE(Zenthos("--no-such-option").status, 0);
+}
+
+TEST_F(CliTest, ThePilotWinsTheFirstLevelAndTheWinIsSaved) {
+  Result run = Zenthos("sim --level 0 --bot pilot --seed 1 --json " + DataDir());
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto summary = nlohmann::json::parse(run.out.substr(run.out.find('{')));
+  EXPECT_EQ(summary["result"], "won") << run.out;
+  EXPECT_GE(summary["fuel"].get<double>(), 250.0);
+  int score = summary["score"];
+  EXPECT_EQ(summary["credits"], score);
+  static const char* stars[] = {"Zero", "One", "Two", "Three"};
+  int starCount = 0;
+  for (int k = 0; k < 4; ++k)
+    if (summary["stars"] == stars[k]) starCount = k;
+  EXPECT_EQ(ReadSave(), "{\"credits\":" + std::to_string(score) + ",\"lastLevel\":0,\"levelData\":{\"0\":{\"index\":0,\"stars\":" +
+                            std::to_string(starCount) + ",\"isSucceeded\":true}},\"LastSelectedLevel\":0}");
+}
+
+TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
+  Result run = Zenthos("sim --level 0 --bot idle --seed 1 --json " + DataDir());
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto summary = nlohmann::json::parse(run.out.substr(run.out.find('{')));
+  EXPECT_EQ(summary["result"], "lost") << run.out;
+  EXPECT_LE(summary["fuel"].get<double>(), 0.0);
+  EXPECT_EQ(ReadSave(), "{\"credits\":0,\"lastLevel\":0,\"levelData\":{},\"LastSelectedLevel\":0}")
+      << "a lost level books nothing";
+}
+
+// Counts pixels close to `rgb` in a region of the picture.
+int CountNear(const unsigned char* px, int w, int h, int x0, int y0, int x1, int y1, std::array<int, 3> rgb, int tol) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+      const unsigned char* p = px + (y * w + x) * 4;
+      if (std::abs(p[0] - rgb[0]) <= tol && std::abs(p[1] - rgb[1]) <= tol && std::abs(p[2] - rgb[2]) <= tol) ++n;
+    }
+  return n;
+}
+
+TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
+  fs::create_directories(dir);
+  std::string png = (dir / "level.png").string();
+  Result run = Zenthos("shot --scene _Gameplay --level 0 --frames 150 --seed 1 --out " + png + " " + DataDir());
+  ASSERT_EQ(run.status, 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  const std::array<int, 3> sky{0x0B, 0x10, 0x20};
+  // Sky above, planet below: the lower band is nearly all ground.
+  EXPECT_GT(CountNear(px, w, h, 0, 0, w, 80, sky, 6), w * 80 * 9 / 10) << "sky at the top";
+  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 6), w * 120 / 20) << "planet at the bottom";
+  // The ship sits in the middle of the view, in its light hull colours.
+  int hull = 0;
+  for (int y = h / 2 - 80; y < h / 2 + 80; ++y)
+    for (int x = w / 2 - 120; x < w / 2 + 120; ++x) {
+      const unsigned char* p = px + (y * w + x) * 4;
+      if (p[0] > 120 && p[1] > 120 && p[2] > 120 && std::abs(p[0] - p[2]) < 60) ++hull;
+    }
+  EXPECT_GT(hull, 150) << "ship hull near the centre";
+  // Spheres of the level's two colours (vermilion cubes, blue diamonds) stand out.
+  int spheres = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* p = px + i * 4;
+    bool vermilion = p[0] > 180 && p[1] > 60 && p[1] < 160 && p[2] < 60;
+    bool blue = p[2] > 150 && p[0] < 60 && p[1] > 80 && p[1] < 220;
+    spheres += vermilion || blue;
+  }
+  EXPECT_GT(spheres, 400);
+  stbi_image_free(px);
+}
+
+}  // namespace
