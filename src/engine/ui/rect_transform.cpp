@@ -1,0 +1,92 @@
+// RectTransform geometry.
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
+#include "engine/ui/canvas.h"
+
+ZEN_REGISTER(zen::RectTransform, "RectTransform") {
+  t.Field("anchorMin", &zen::RectTransform::anchorMin);
+  t.Field("anchorMax", &zen::RectTransform::anchorMax);
+  t.Field("pivot", &zen::RectTransform::pivot);
+  t.Field("anchoredPosition", &zen::RectTransform::anchoredPosition);
+  t.Field("sizeDelta", &zen::RectTransform::sizeDelta);
+}
+
+namespace zen {
+
+Vec2 RectGeometry::ToLocal(const Vec2& screen) const {
+  Vec2 s(scale.x != 0 ? scale.x : 1.0f, scale.y != 0 ? scale.y : 1.0f);
+  return (screen - origin) / s;
+}
+
+Rect RectGeometry::ScreenRect() const {
+  Vec2 a = ToScreen({rect.x, rect.y}), b = ToScreen({rect.xMax(), rect.yMax()});
+  Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+RectTransform* RectTransform::parentRect() const {
+  for (Transform* p = transform().parent(); p; p = p->parent())
+    if (auto* rt = p->gameObject().GetComponent<RectTransform>()) return rt;
+  return nullptr;
+}
+
+RectGeometry RectTransform::ChildGeometry(const RectGeometry& parent) const {
+  const Rect& pr = parent.rect;
+  Vec2 pmin(pr.x, pr.y), psize(pr.width, pr.height);
+  Vec2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
+  Vec2 size = (amax - amin) + sizeDelta;
+  Vec2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
+  Vec3 s = transform().localScale();
+  RectGeometry g;
+  g.origin = parent.ToScreen(pivotPos);
+  g.scale = parent.scale * Vec2(s.x, s.y);
+  g.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return g;
+}
+
+RectGeometry RectTransform::geometry() const {
+  if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+    return canvas->RootGeometry();
+  if (RectTransform* parent = parentRect()) return ChildGeometry(parent->geometry());
+  return ChildGeometry(ScreenGeometry());
+}
+
+void RectTransform::GetWorldCorners(std::array<Vec3, 4>& corners) const {
+  RectGeometry g = geometry();
+  const Rect& r = g.rect;
+  Vec2 c[4] = {g.ToScreen({r.x, r.y}), g.ToScreen({r.x, r.yMax()}), g.ToScreen({r.xMax(), r.yMax()}),
+               g.ToScreen({r.xMax(), r.y})};
+  for (int i = 0; i < 4; ++i) corners[i] = Vec3(c[i], 0.0f);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  RectTransform* parent = parentRect();
+  float parentSize = 0;
+  if (parent) {
+    Rect pr = parent->rect();
+    parentSize = axis == 0 ? pr.width : pr.height;
+  } else {
+    parentSize = axis == 0 ? static_cast<float>(Screen::width()) : static_cast<float>(Screen::height());
+  }
+  sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(int axis, float inset, float size) {
+  // x is measured from the left edge, y from the top edge, as layouts flow.
+  float anchor = axis == 0 ? 0.0f : 1.0f;
+  anchorMin[axis] = anchor;
+  anchorMax[axis] = anchor;
+  sizeDelta[axis] = size;
+  anchoredPosition[axis] = axis == 0 ? inset + size * pivot[axis] : -inset - size * (1.0f - pivot[axis]);
+}
+
+RectTransform& RequireRectTransform(Component& c) {
+  if (auto* rt = c.gameObject().GetComponent<RectTransform>()) return *rt;
+  return *c.gameObject().AddComponent<RectTransform>();
+}
+
+}  // namespace zen

@@ -1,0 +1,284 @@
+// Fonts, text layout and glyph atlases.
+#include "engine/ui/text.h"
+
+#include <stb_truetype.h>  // the implementation is in Debian's libstb
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+ZEN_REGISTER(zen::Font, "Font") {}
+ZEN_REGISTER(zen::Text, "Text") {
+  t.Field("text", &zen::Text::text);
+  t.Field("fontSize", &zen::Text::fontSize);
+  t.Field("alignment", &zen::Text::alignment);
+  t.Field("wrap", &zen::Text::wrap);
+  t.Field("lineSpacing", &zen::Text::lineSpacing);
+  t.Field("font", &zen::Text::font);
+}
+
+namespace zen {
+
+namespace {
+[[maybe_unused]] const bool kFontLoader = [] {
+  Resources::RegisterLoader(Font::StaticType(), {".ttf"}, [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
+    return Font::LoadFile(file);
+  });
+  return true;
+}();
+constexpr char32_t kReplacement = U'?';
+}  // namespace
+
+// ---- fonts ------------------------------------------------------------------------------
+
+Font::Font() : info_(std::make_unique<stbtt_fontinfo>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
+  auto text = ReadWholeFile(file);
+  if (!text) {
+    LogError("ui", "cannot read the font file '{}'", file.string());
+    return nullptr;
+  }
+  auto font = std::make_shared<Font>();
+  font->data_.assign(text->begin(), text->end());
+  int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(font->info_.get(), font->data_.data(), offset)) {
+    LogError("ui", "'{}' is not a TrueType font", file.string());
+    return nullptr;
+  }
+  stbtt_GetFontVMetrics(font->info_.get(), &font->ascent_, &font->descent_, &font->lineGap_);
+  font->SetName(file.stem().string());
+  return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static const std::shared_ptr<Font> font = [] {
+    std::filesystem::path built = std::filesystem::path(ZENTHOS_GENERATED_ASSETS_DIR) / "fonts" / "DejaVuSans.ttf";
+    if (std::filesystem::exists(built)) return LoadFile(built);
+    return LoadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  }();
+  return font;
+}
+
+float Font::Ascent(float size) const { return static_cast<float>(ascent_) * stbtt_ScaleForPixelHeight(info_.get(), size); }
+
+float Font::LineHeight(float size) const {
+  return static_cast<float>(ascent_ - descent_ + lineGap_) * stbtt_ScaleForPixelHeight(info_.get(), size);
+}
+
+float Font::Advance(char32_t c, float size) const {
+  int advance = 0, bearing = 0;
+  int glyph = stbtt_FindGlyphIndex(info_.get(), static_cast<int>(c));
+  if (glyph == 0) glyph = stbtt_FindGlyphIndex(info_.get(), static_cast<int>(kReplacement));
+  stbtt_GetGlyphHMetrics(info_.get(), glyph, &advance, &bearing);
+  return static_cast<float>(advance) * stbtt_ScaleForPixelHeight(info_.get(), size);
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+std::u32string DecodeUtf8(const std::string& s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((d & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    out.push_back(ok ? cp : U'\uFFFD');
+    i += ok ? static_cast<size_t>(extra) + 1 : 1;
+  }
+  return out;
+}
+
+std::vector<TextLine> WrapText(const Font& font, const std::u32string& text, float size, float maxWidth) {
+  std::vector<TextLine> lines(1);
+  float spaceWidth = font.Advance(U' ', size);
+  size_t i = 0;
+  while (i <= text.size()) {
+    if (i == text.size()) break;
+    if (text[i] == U'\n') {
+      lines.emplace_back();
+      ++i;
+      continue;
+    }
+    if (text[i] == U' ') {
+      lines.back().chars.push_back(U' ');
+      lines.back().width += spaceWidth;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    float wordWidth = 0;
+    while (end < text.size() && text[end] != U' ' && text[end] != U'\n') wordWidth += font.Advance(text[end++], size);
+    TextLine& line = lines.back();
+    if (maxWidth > 0 && !line.chars.empty() && line.width + wordWidth > maxWidth + 0.01f) {
+      while (!line.chars.empty() && line.chars.back() == U' ') {  // spaces at a break vanish
+        line.chars.pop_back();
+        line.width -= spaceWidth;
+      }
+      lines.emplace_back();
+    }
+    lines.back().chars.append(text, i, end - i);
+    lines.back().width += wordWidth;
+    i = end;
+  }
+  return lines;
+}
+
+// ---- atlases ------------------------------------------------------------------------------
+
+namespace {
+struct Atlas {
+  std::shared_ptr<Font> font;  // keeps the key's font alive
+  std::shared_ptr<Texture2D> texture;
+  std::vector<stbtt_packedchar> ascii;   // U+0020..U+007E
+  std::vector<stbtt_packedchar> latin1;  // U+00A0..U+00FF
+  const stbtt_packedchar* Find(char32_t c) const {
+    if (c >= 0x20 && c <= 0x7E) return &ascii[c - 0x20];
+    if (c >= 0xA0 && c <= 0xFF) return &latin1[c - 0xA0];
+    return &ascii[kReplacement - 0x20];
+  }
+};
+
+// The glyph atlases of one engine (textures belong to that engine's GPU context).
+struct AtlasCache {
+  std::map<std::pair<const Font*, int>, Atlas> atlases;
+};
+
+bool Bake(Atlas& atlas, const Font& font, int pixels, int side) {
+  std::vector<unsigned char> bitmap(static_cast<size_t>(side) * static_cast<size_t>(side));
+  stbtt_pack_context pc;
+  if (!stbtt_PackBegin(&pc, bitmap.data(), side, side, 0, 1, nullptr)) return false;
+  atlas.ascii.assign(0x7F - 0x20, {});
+  atlas.latin1.assign(0x100 - 0xA0, {});
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = static_cast<float>(pixels);
+  ranges[0].first_unicode_codepoint_in_range = 0x20;
+  ranges[0].num_chars = 0x7F - 0x20;
+  ranges[0].chardata_for_range = atlas.ascii.data();
+  ranges[1].font_size = static_cast<float>(pixels);
+  ranges[1].first_unicode_codepoint_in_range = 0xA0;
+  ranges[1].num_chars = 0x100 - 0xA0;
+  ranges[1].chardata_for_range = atlas.latin1.data();
+  int ok = stbtt_PackFontRanges(&pc, font.data().data(), 0, ranges, 2);
+  stbtt_PackEnd(&pc);
+  if (!ok) return false;
+  atlas.texture = Texture2D::Create(side, side, TextureFormat::A8, bitmap.data());
+  return true;
+}
+
+Atlas* AtlasFor(const std::shared_ptr<Font>& font, int pixels) {
+  auto& cache = Engine::Current().Service<AtlasCache>().atlases;
+  auto key = std::make_pair(font.get(), pixels);
+  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  Atlas atlas;
+  atlas.font = font;
+  for (int side = 256; side <= 4096; side *= 2)
+    if (Bake(atlas, *font, pixels, side)) return &cache.emplace(key, std::move(atlas)).first->second;
+  LogError("ui", "cannot bake a glyph atlas for '{}' at {} px", font->name(), pixels);
+  return nullptr;
+}
+}  // namespace
+
+// ---- Text -------------------------------------------------------------------------------
+
+const Font& Text::UsedFont() {
+  usedFont_ = font ? font : Font::Default();
+  if (!usedFont_) throw std::runtime_error("no font for the UI: the default font is missing");
+  return *usedFont_;
+}
+
+float Text::preferredWidth() {
+  const Font& f = UsedFont();
+  float w = 0;
+  for (auto& line : WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), 0)) w = std::max(w, line.width);
+  return w;
+}
+
+float Text::preferredHeight() {
+  const Font& f = UsedFont();
+  float width = wrap ? rectTransform().rect().width : 0;
+  auto lines = WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), width);
+  return static_cast<float>(lines.size()) * f.LineHeight(static_cast<float>(fontSize)) * lineSpacing;
+}
+
+std::vector<std::string> Text::Lines() {
+  const Font& f = UsedFont();
+  float width = wrap ? rectTransform().rect().width : 0;
+  std::vector<std::string> out;
+  for (auto& line : WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), width)) {
+    std::string s;
+    for (char32_t c : line.chars) {  // back to UTF-8
+      if (c < 0x80) s += static_cast<char>(c);
+      else if (c < 0x800) s += static_cast<char>(0xC0 | (c >> 6)), s += static_cast<char>(0x80 | (c & 0x3F));
+      else if (c < 0x10000)
+        s += static_cast<char>(0xE0 | (c >> 12)), s += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            s += static_cast<char>(0x80 | (c & 0x3F));
+      else
+        s += static_cast<char>(0xF0 | (c >> 18)), s += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+void Text::Draw(Draw2D& out, const RectGeometry& g) {
+  Color c = drawColor();
+  if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+  Rect box = g.ScreenRect();
+  const float pixels = std::clamp(std::round(static_cast<float>(fontSize) * std::fabs(g.scale.y)), 2.0f, 512.0f);
+  const Font& f = UsedFont();
+  if (pixels != cachedPixels_ || box.width != cachedWidth_ || box.height != cachedHeight_ || text != cachedText_ ||
+      wrap != cachedWrap_ || alignment != cachedAlignment_ || lineSpacing != cachedSpacing_ || !cachedAtlas_) {
+    Atlas* atlas = AtlasFor(usedFont_, static_cast<int>(pixels));
+    if (!atlas) return;
+    cachedPixels_ = pixels, cachedWidth_ = box.width, cachedHeight_ = box.height, cachedText_ = text;
+    cachedWrap_ = wrap, cachedAlignment_ = alignment, cachedSpacing_ = lineSpacing;
+    cachedAtlas_ = atlas->texture;
+    glyphs_.clear();
+    auto lines = WrapText(f, DecodeUtf8(text), pixels, wrap ? box.width : 0);
+    const float lineHeight = f.LineHeight(pixels) * lineSpacing;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    const int a = static_cast<int>(alignment);
+    const float hAlign = static_cast<float>(a % 3) * 0.5f, vAlign = static_cast<float>(a / 3) * 0.5f;
+    // Offsets from the box's top-left corner, y up (so negative downwards).
+    float top = -(box.height - total) * vAlign;
+    const float tw = static_cast<float>(cachedAtlas_->width()), th = static_cast<float>(cachedAtlas_->height());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      float baseline = std::round(top - f.Ascent(pixels) - lineHeight * static_cast<float>(i));
+      float pen = std::round((box.width - lines[i].width) * hAlign);
+      for (char32_t ch : lines[i].chars) {
+        const stbtt_packedchar* pc = atlas->Find(ch);
+        if (pc->x1 > pc->x0) {
+          Glyph gl;
+          gl.quad = {pen + pc->xoff, baseline - pc->yoff2, pc->xoff2 - pc->xoff, pc->yoff2 - pc->yoff};
+          gl.uv = {pc->x0 / tw, pc->y0 / th, (pc->x1 - pc->x0) / tw, (pc->y1 - pc->y0) / th};
+          glyphs_.push_back(gl);
+        }
+        pen += pc->xadvance;
+      }
+    }
+  }
+  const Vec2 corner(std::round(box.x), std::round(box.yMax()));
+  for (const Glyph& gl : glyphs_)
+    out.DrawTexture({corner.x + gl.quad.x, corner.y + gl.quad.y, gl.quad.width, gl.quad.height}, cachedAtlas_, gl.uv, c);
+}
+
+}  // namespace zen

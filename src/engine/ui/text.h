@@ -1,0 +1,86 @@
+// Text labels: a string drawn in a TrueType font at a size in canvas units, with a colour,
+// an alignment inside the label's rectangle, word wrapping and line spacing. Glyphs come
+// from atlases baked with stb_truetype per font and screen pixel size, kept per engine.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/data_asset.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+
+struct stbtt_fontinfo;
+
+namespace zen {
+
+class Font final : public Asset {
+  ZEN_OBJECT(Font, Asset)
+ public:
+  Font();
+  ~Font() override;
+  // Reads a .ttf file; null and a log line when it is missing or not a font.
+  static std::shared_ptr<Font> LoadFile(const std::filesystem::path& file);
+  // The UI's default font (DejaVu Sans from the build's generated assets).
+  static std::shared_ptr<Font> Default();
+
+  const std::vector<unsigned char>& data() const { return data_; }
+  const stbtt_fontinfo& info() const { return *info_; }
+  // Metrics for a font size in pixels (the height from descent to ascent).
+  float Ascent(float size) const;
+  float LineHeight(float size) const;  // ascent - descent + line gap
+  float Advance(char32_t codepoint, float size) const;
+
+ private:
+  std::vector<unsigned char> data_;
+  std::unique_ptr<stbtt_fontinfo> info_;
+  int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+class Text final : public Graphic {
+  ZEN_OBJECT(Text, Graphic)
+ public:
+  std::string text;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;  // break lines at spaces to fit the width
+  float lineSpacing = 1.0f;
+  std::shared_ptr<Font> font;  // null: Font::Default()
+
+  // The width of the text unwrapped, and the height of its lines at the label's width.
+  float preferredWidth();
+  float preferredHeight();
+  // Lines after wrapping at the label's current width (for tests and layout).
+  std::vector<std::string> Lines();
+
+  void Draw(Draw2D& out, const RectGeometry& g) override;
+
+ private:
+  struct Glyph {
+    Rect quad;  // relative to the rectangle's top-left corner, in screen pixels
+    Rect uv;
+  };
+  const Font& UsedFont();
+  std::shared_ptr<Font> usedFont_;
+  // What the glyph cache was built for.
+  std::string cachedText_;
+  float cachedPixels_ = -1, cachedWidth_ = -1, cachedHeight_ = -1, cachedSpacing_ = -1;
+  bool cachedWrap_ = false;
+  TextAnchor cachedAlignment_ = TextAnchor::UpperLeft;
+  std::shared_ptr<Texture2D> cachedAtlas_;
+  std::vector<Glyph> glyphs_;
+};
+
+// UTF-8 to code points (malformed bytes become U+FFFD).
+std::u32string DecodeUtf8(const std::string& s);
+
+// Greedy word wrapping: each line's code points and width at `size` pixels; no wrapping
+// when maxWidth <= 0.
+struct TextLine {
+  std::u32string chars;
+  float width = 0;
+};
+std::vector<TextLine> WrapText(const Font& font, const std::u32string& text, float size, float maxWidth);
+
+}  // namespace zen

@@ -1,0 +1,85 @@
+// The UI layer of an engine: routes the pointer to the topmost UI element under it (and
+// claims presses that land on controls, so they never reach the game's touch steering),
+// lays canvases out, moves scroll views and draws every canvas through the 2D list.
+//
+// Pointer events: the topmost graphic that is a raycast target is hit; each event goes to
+// the first component from it up through its ancestors that handles that event. A press
+// that starts dragging a drag handler (a scroll view) cancels the press of a control inside
+// it. Draw order: root canvases (and nested ones with overrideSorting) by sortingOrder,
+// each in hierarchy order, parents before children.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer.h"
+
+namespace zen {
+
+class UISystem final : public Subsystem {
+ public:
+  explicit UISystem(Engine& engine) : engine_(engine) {}
+  // The UI layer of the current engine, or null when it was left out.
+  static UISystem* Current();
+
+  void BeginFrame() override;
+  void LateFrame() override;
+  void Render() override;
+  void BeforeSceneUnload() override;
+
+  // Where BeginFrame reads the pointer (the input layer's raw pointer by default).
+  void SetPointerSource(std::function<PointerState()> pointer, std::function<Vec2()> scroll = {});
+  // Handles one pointer sample now; returns whether the UI holds the current press.
+  bool ProcessPointer(const PointerState& pointer, const Vec2& scrollDelta = {0, 0});
+  bool pointerClaimed() const { return claimed_; }
+  float dragThreshold = 10.0f;  // pixels before a press becomes a drag
+
+  struct Entry {
+    Graphic* graphic;
+    RectGeometry geometry;
+    bool clipped;
+    Rect clip;
+  };
+  // Every graphic to draw now, in draw order (pointers valid until the hierarchy changes).
+  const std::vector<Entry>& BuildDrawList();
+  // The topmost raycast target at a screen point; null when none.
+  Graphic* Raycast(const Vec2& screen);
+  // The first component from `hit` up that handles any of `events`.
+  static Component* FindHandler(Graphic* hit, unsigned events);
+
+  // Lays out every active root canvas.
+  static void LayoutAll();
+  // Applies control state to graphics (tints, toggle check marks).
+  static void UpdateVisuals();
+  // Submits every canvas to `out`.
+  void Draw(Draw2D& out);
+
+ private:
+  struct Press {
+    bool active = false;
+    Ref<Component> press;  // receives up and click
+    Ref<Component> drag;
+    bool dragging = false;
+    PointerEventData data;
+  };
+  void BeginPress(Graphic* hit, const Vec2& pos);
+  void MovePress(const Vec2& pos);
+  void EndPress(Graphic* hit, const Vec2& pos);
+  void UpdateHover(Graphic* hit);
+  template <class F>
+  void Dispatch(Component* target, const char* what, F&& call);
+
+  Engine& engine_;
+  std::function<PointerState()> pointerSource_;
+  std::function<Vec2()> scrollSource_;
+  Press press_;
+  Ref<Component> hovered_;
+  bool claimed_ = false;
+  bool hasLast_ = false;
+  Vec2 lastPosition_{0, 0};
+  std::vector<Entry> entries_;
+};
+
+}  // namespace zen
