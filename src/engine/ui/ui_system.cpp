@@ -155,7 +155,7 @@ bool UISystem::ProcessPointer(const PointerState& p, const Vec2& scrollDelta) {
   const Vec2 pos = p.position;
   const bool moved = !hasLast_ || pos != lastPosition_;
   const bool scrolled = scrollDelta != Vec2(0);
-  Graphic* hit = nullptr;
+  Ref<Graphic> hit;
   const bool needHit = p.pressed || p.released || moved || scrolled || (press_.active && !p.held);
   if (needHit) {
     hit = Raycast(pos);
@@ -172,36 +172,36 @@ bool UISystem::ProcessPointer(const PointerState& p, const Vec2& scrollDelta) {
     PointerEventData data;
     data.position = pos;
     data.scrollDelta = scrollDelta;
-    Dispatch(FindHandler(hit, PointerHandler::kScroll), "OnScroll", [&](PointerHandler& h) { h.OnScroll(data); });
+    Dispatch(FindHandler(hit.get(), PointerHandler::kScroll), "OnScroll", [&](PointerHandler& h) { h.OnScroll(data); });
   }
   hasLast_ = true;
   lastPosition_ = pos;
   return claimed_;
 }
 
-void UISystem::UpdateHover(Graphic* hit) {
-  Component* now = FindHandler(hit, PointerHandler::kEnterExit);
+void UISystem::UpdateHover(const Ref<Graphic>& hit) {
+  Component* now = FindHandler(hit.get(), PointerHandler::kEnterExit);
   if (now == hovered_.get()) return;
   PointerEventData data;
   data.position = lastPosition_;
   if (Component* old = hovered_.get()) Dispatch(old, "OnPointerExit", [&](PointerHandler& h) { h.OnUIPointerExit(data); });
   hovered_ = now;
-  if (now) Dispatch(now, "OnPointerEnter", [&](PointerHandler& h) { h.OnUIPointerEnter(data); });
+  if (now && hovered_) Dispatch(now, "OnPointerEnter", [&](PointerHandler& h) { h.OnUIPointerEnter(data); });
 }
 
-void UISystem::BeginPress(Graphic* hit, const Vec2& pos) {
+void UISystem::BeginPress(const Ref<Graphic>& hit, const Vec2& pos) {
   press_ = {};
   press_.active = true;
   press_.data.position = press_.data.pressPosition = pos;
   press_.data.eligibleForClick = true;
-  Component* down = FindHandler(hit, PointerHandler::kDown);
-  if (down) Dispatch(down, "OnPointerDown", [&](PointerHandler& h) { h.OnUIPointerDown(press_.data); });
-  press_.press = down ? down : FindHandler(hit, PointerHandler::kClick);
-  press_.drag = FindHandler(hit, PointerHandler::kDrag);
+  Ref<Component> down = FindHandler(hit.get(), PointerHandler::kDown);
+  if (down) Dispatch(down.get(), "OnPointerDown", [&](PointerHandler& h) { h.OnUIPointerDown(press_.data); });
+  press_.press = down ? down : Ref<Component>(FindHandler(hit.get(), PointerHandler::kClick));
+  press_.drag = FindHandler(hit.get(), PointerHandler::kDrag);
   if (Component* drag = press_.drag.get())
     Dispatch(drag, "OnInitializePotentialDrag", [&](PointerHandler& h) { h.OnInitializePotentialDrag(press_.data); });
   // Presses on controls belong to the UI; presses on plain images and labels do not.
-  claimed_ = press_.press || press_.drag || FindHandler(hit, ~0u);
+  claimed_ = press_.press || press_.drag || FindHandler(hit.get(), ~0u);
 }
 
 void UISystem::MovePress(const Vec2& pos) {
@@ -222,13 +222,13 @@ void UISystem::MovePress(const Vec2& pos) {
     if (Component* d = press_.drag.get()) Dispatch(d, "OnDrag", [&](PointerHandler& h) { h.OnDrag(data); });
 }
 
-void UISystem::EndPress(Graphic* hit, const Vec2& pos) {
+void UISystem::EndPress(const Ref<Graphic>& hit, const Vec2& pos) {
   Press press = std::move(press_);
   press_ = {};
   press.data.position = pos;
   if (Component* target = press.press.get()) {
     Dispatch(target, "OnPointerUp", [&](PointerHandler& h) { h.OnUIPointerUp(press.data); });
-    if (press.data.eligibleForClick && target == FindHandler(hit, PointerHandler::kClick) && press.press)
+    if (press.data.eligibleForClick && press.press && target == FindHandler(hit.get(), PointerHandler::kClick))
       Dispatch(target, "OnPointerClick", [&](PointerHandler& h) { h.OnUIPointerClick(press.data); });
   }
   if (press.dragging)

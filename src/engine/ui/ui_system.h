@@ -64,10 +64,11 @@ class UISystem final : public Subsystem {
     bool dragging = false;
     PointerEventData data;
   };
-  void BeginPress(Graphic* hit, const Vec2& pos);
+  // Handlers may destroy what was hit, so the hit is held weakly across their calls.
+  void BeginPress(const Ref<Graphic>& hit, const Vec2& pos);
   void MovePress(const Vec2& pos);
-  void EndPress(Graphic* hit, const Vec2& pos);
-  void UpdateHover(Graphic* hit);
+  void EndPress(const Ref<Graphic>& hit, const Vec2& pos);
+  void UpdateHover(const Ref<Graphic>& hit);
   template <class F>
   void Dispatch(Component* target, const char* what, F&& call);
 
