@@ -155,7 +155,18 @@ class GlBackend final : public RenderBackend {
     return CheckErrors("render texture creation");
   }
 
-  void BeginFrame(int, int) override { frameErrors_ = 0; }
+  void BeginFrame(int width, int height) override {
+    frameErrors_ = 0;
+    // The back buffer is undefined after a swap; frames without a screen camera (a menu
+    // of UI only) must not show what was there before.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   void DrawCamera(const CameraView& view, const LightState& light, const std::vector<DrawItem>& items,
                   const std::vector<ParticleVertex>& particles) override {
