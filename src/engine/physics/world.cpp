@@ -156,6 +156,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   s.index = colliders_.size();
   s.layer = c.gameObject().layer();
   colliders_.push_back(std::move(owned));
+  watch_.push_back({s.tf, 0});
   c.slot_ = &s;
   c.world_ = this;
   BuildColliderShape(s);
@@ -173,13 +174,17 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   size_t i = s->index;
   if (i + 1 != colliders_.size()) {
     std::swap(colliders_[i], colliders_.back());
+    std::swap(watch_[i], watch_.back());
     colliders_[i]->index = i;
   }
   colliders_.pop_back();
+  watch_.pop_back();
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
-  if (c.slot_) c.slot_->shapeDirty = true;
+  if (!c.slot_) return;
+  c.slot_->shapeDirty = true;
+  shapesDirty_ = true;
 }
 
 void PhysicsWorld::AttachCollider(ColliderSlot& s, BodySlot* body) {
@@ -334,6 +339,7 @@ void PhysicsWorld::UpdateColliderGeometry(ColliderSlot& s) {
   g.rotation = s.tf->rotation();
   g.center = s.tf->TransformPoint(s.collider->center);
   s.version = s.tf->worldVersion();
+  watch_[s.index].version = s.version;
   switch (s.collider->kind()) {
     case Collider::Kind::Sphere:
       g.aabbMin = g.center - Vec3(g.radius);
@@ -374,50 +380,58 @@ void PhysicsWorld::PlaceColliderObject(ColliderSlot& s) {
 
 void PhysicsWorld::SyncColliders(bool checkAuthored) {
   std::vector<BodySlot*> reshaped;
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSlot& s = *colliders_[i];
-    bool moved = s.tf->worldVersion() != s.version;
-    bool rebuild = checkAuthored ? ColliderNeedsRebuild(s) : s.shapeDirty;
-    if (checkAuthored) {
-      int layer = s.collider->gameObject().layer();
-      if (layer != s.layer) {
-        s.layer = layer;
-        if (s.object) RefreshPairs(s.object.get());
-      }
+  if (!checkAuthored && !shapesDirty_) {
+    // Queries call this often: a tight scan of the transforms finds the few that moved.
+    for (size_t i = 0; i < watch_.size(); ++i)
+      if (watch_[i].tf->worldVersion() != watch_[i].version) SyncCollider(*colliders_[i], false, reshaped);
+  } else {
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkAuthored, reshaped);
+    shapesDirty_ = false;
+  }
+  for (BodySlot* b : reshaped) RebuildBodyShape(*b);
+}
+
+void PhysicsWorld::SyncCollider(ColliderSlot& s, bool checkAuthored, std::vector<BodySlot*>& reshaped) {
+  bool moved = s.tf->worldVersion() != s.version;
+  bool rebuild = checkAuthored ? ColliderNeedsRebuild(s) : s.shapeDirty;
+  if (checkAuthored) {
+    int layer = s.collider->gameObject().layer();
+    if (layer != s.layer) {
+      s.layer = layer;
+      if (s.object) RefreshPairs(s.object.get());
     }
-    if (!moved && !rebuild) continue;
-    if (moved && glm::abs(s.tf->lossyScale()) != s.builtScale) rebuild = true;
-    if (rebuild && s.collider->isTrigger != s.isTrigger) {
-      // Moves between the body's shape and an object of its own.
-      BodySlot* body = s.body;
-      DetachCollider(s);
-      BuildColliderShape(s);
-      UpdateColliderGeometry(s);
-      AttachCollider(s, body);
-      continue;
-    }
-    RetiredShape old;
-    if (rebuild) old = BuildColliderShape(s);
+  }
+  if (!moved && !rebuild) return;
+  if (moved && glm::abs(s.tf->lossyScale()) != s.builtScale) rebuild = true;
+  if (rebuild && s.collider->isTrigger != s.isTrigger) {
+    // Moves between the body's shape and an object of its own.
+    BodySlot* body = s.body;
+    DetachCollider(s);
+    BuildColliderShape(s);
     UpdateColliderGeometry(s);
-    if (s.object) {
+    AttachCollider(s, body);
+    return;
+  }
+  RetiredShape old;
+  if (rebuild) old = BuildColliderShape(s);
+  UpdateColliderGeometry(s);
+  if (s.object) {
+    if (rebuild) {
+      s.object->setCollisionShape(s.shape.get());
+      RefreshPairs(s.object.get());
+    }
+    PlaceColliderObject(s);
+  } else if (s.body) {
+    btTransform local = PoseOf(*s.body->tf).inverse() * ToBt(s.geo.center, s.geo.rotation);
+    if (rebuild || !Near(local, s.localPose)) {
+      s.localPose = local;
       if (rebuild) {
-        s.object->setCollisionShape(s.shape.get());
-        RefreshPairs(s.object.get());
-      }
-      PlaceColliderObject(s);
-    } else if (s.body) {
-      btTransform local = PoseOf(*s.body->tf).inverse() * ToBt(s.geo.center, s.geo.rotation);
-      if (rebuild || !Near(local, s.localPose)) {
-        s.localPose = local;
-        if (rebuild) {
-          RebuildBodyShape(*s.body);  // now, while the old shape is still alive
-        } else if (std::find(reshaped.begin(), reshaped.end(), s.body) == reshaped.end()) {
-          reshaped.push_back(s.body);
-        }
+        RebuildBodyShape(*s.body);  // now, while the old shape is still alive
+      } else if (std::find(reshaped.begin(), reshaped.end(), s.body) == reshaped.end()) {
+        reshaped.push_back(s.body);
       }
     }
   }
-  for (BodySlot* b : reshaped) RebuildBodyShape(*b);
 }
 
 // ---- bodies -----------------------------------------------------------------------------

@@ -161,6 +161,7 @@ class PhysicsWorld final : public Subsystem {
   void RemoveBodyFromWorld(BodySlot& b);
   void RefreshPairs(btCollisionObject* o);
   void SyncColliders(bool checkAuthored);
+  void SyncCollider(ColliderSlot& s, bool checkAuthored, std::vector<BodySlot*>& reshaped);
   void SyncBodies();
   void ApplyPending(BodySlot& b, float dt);
   void WriteBack();
@@ -180,6 +181,13 @@ class PhysicsWorld final : public Subsystem {
   btEmptyShape emptyShape_;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  // Parallel to colliders_: each one's transform and the version the world last saw.
+  struct Watch {
+    const Transform* tf;
+    uint64_t version;
+  };
+  std::vector<Watch> watch_;
+  bool shapesDirty_ = false;  // a setter marked some collider's shape
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   Vec3 gravity_{0, -9.81f, 0};
   std::array<uint32_t, kLayerCount> collides_{};  // bit b of collides_[a]: layers a and b meet
