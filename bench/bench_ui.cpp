@@ -74,4 +74,24 @@ void BM_Canvas500LayoutAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Canvas500LayoutAndDraw)->Unit(benchmark::kMicrosecond);
 
+// Finding the topmost element under the pointer (what every press and drag frame costs).
+void BM_Canvas500Raycast(benchmark::State& state) {
+  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos_bench_ui";
+  cfg.runStartupHooks = false;
+  cfg.windowWidth = 1920;
+  cfg.windowHeight = 1080;
+  cfg.withoutSubsystems = {"window", "render", "audio", "physics"};
+  zen::Engine engine(cfg);
+  BuildCanvas();
+  engine.Frame(1.0f / 60.0f);
+  zen::UISystem* ui = zen::UISystem::Current();
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 1900 ? 0 : x + 37;
+    benchmark::DoNotOptimize(ui->Raycast({x, 540}));
+  }
+}
+BENCHMARK(BM_Canvas500Raycast)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
