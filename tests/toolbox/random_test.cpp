@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "fixture.h"
 #include "toolbox/random.h"
@@ -17,10 +20,16 @@ class SeededTable : public ::testing::Test {
 };
 
 TEST(SeededTableBeforeInit, ReadsZeroAndRangeMin) {
-  // Only meaningful while nothing in this process has filled the table yet.
-  if (RandomExtensions::State() != -1) GTEST_SKIP() << "the table was filled earlier in this run";
+  if (RandomExtensions::State() != -1) {
+    // Another test filled the table already: check in a fresh process of this program.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int rc = std::system(("'" + self + "' --gtest_filter=SeededTableBeforeInit.ReadsZeroAndRangeMin > /dev/null 2>&1").c_str());
+    EXPECT_EQ(rc, 0) << self;
+    return;
+  }
   EXPECT_EQ(RandomExtensions::RoomRandom01(0, 0), 0.0f);
   EXPECT_EQ(RandomExtensions::RoomRandom(3, 7, 25, 90), 25);
+  EXPECT_EQ(RandomExtensions::RoomRandom(3, 7, 10, 0), 10);
 }
 
 TEST_F(SeededTable, KnownEntriesAndStrides) {
