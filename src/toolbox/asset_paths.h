@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/template.h"
 
@@ -42,15 +43,15 @@ class AssetPathTemplate : public AssetPathBase<zen::Template> {
   explicit AssetPathTemplate(stringType type) : AssetPathBase(type) {}
 };
 
-// Audio clips, scenes and text assets are held as any stored asset: the path is what is
-// read at run time.
-class AssetPathAudio : public AssetPathBase<zen::Asset> {
-  ZEN_RECORD_DERIVED(AssetPathAudio, AssetPathBase<zen::Asset>)
+class AssetPathAudio : public AssetPathBase<zen::AudioClip> {
+  ZEN_RECORD_DERIVED(AssetPathAudio, AssetPathBase<zen::AudioClip>)
  public:
   AssetPathAudio() = default;
   explicit AssetPathAudio(stringType type) : AssetPathBase(type) {}
 };
 
+// Scenes and text assets are held as any stored asset (the engine has no asset type for
+// either); the path is what is read at run time.
 class AssetPathScene : public AssetPathBase<zen::Asset> {
   ZEN_RECORD_DERIVED(AssetPathScene, AssetPathBase<zen::Asset>)
  public:

@@ -229,3 +229,19 @@ TEST(Cloning, CopiesTheStoredMembersDeeply) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AssetPaths, PrintAsTheirValueAndReadFromContent) {
+  AssetPathTemplate path(AssetPathTemplate::stringType::FileName);
+  EXPECT_EQ(path.myType, AssetPathTemplate::stringType::FileName);
+  path.value = "_Zenthos/Planets/Planet1";
+  EXPECT_EQ(path.ToString(), "_Zenthos/Planets/Planet1");
+  zen::ReadContext ctx;
+  AssetPathAudio audio;
+  zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"value":"Sounds/click","myType":0})"), ctx);
+  EXPECT_EQ(audio.ToString(), "Sounds/click");
+  EXPECT_EQ(audio.Obj, nullptr);  // never loaded from content
+  EXPECT_THROW(zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"Obj":"Sounds/click"})"), ctx),
+               zen::ContentError);
+}
+}  // namespace
