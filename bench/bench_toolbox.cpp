@@ -7,7 +7,8 @@ namespace {
 
 void BM_FillSeededTable(benchmark::State& state) {
   for (auto _ : state) {
-    RandomExtensions::Init();  // each pass continues the generator from where it stands
+    RandomExtensions::SetState(-1);  // the start-up state, as the start-up pass finds it
+    RandomExtensions::Init();
     benchmark::DoNotOptimize(RandomExtensions::RoomRandom01(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * RandomExtensions::amountOfNumbers);

@@ -24,42 +24,43 @@ void FillExact() {
   }
 }
 
-// While the state s stays negative, u = −s follows u' = (a·u − c) mod 2^31, an unsigned
-// generator that can jump ahead. Eight interleaved streams keep the multiplier busy; the
-// result equals FillExact bit for bit unless some u reaches 0, where the two forms part,
-// in which case the caller falls back to the exact loop.
+// The state s never changes sign except through 0. While it is negative, u = −s follows
+// u' = (a·u − c) mod 2^31, and while it is at or above 0, u = s follows u' = (a·u + c)
+// mod 2^31: unsigned generators that can jump ahead, so eight interleaved streams keep the
+// multiplier busy. The result equals FillExact bit for bit; should a negative state reach
+// 0 inside this pass (where the sign changes), the caller falls back to the exact loop.
 bool FillInterleaved() {
   constexpr uint32_t kMask = 0x7fffffffu;
   constexpr int kLanes = 8;
   static_assert(RandomExtensions::amountOfNumbers % kLanes == 0);
+  const bool negative = seed < 0;
+  const float sign = negative ? 1.0f : -1.0f;  // entries are −s / m
   const uint32_t mul = static_cast<uint32_t>(RandomExtensions::a);
-  const uint32_t inc = static_cast<uint32_t>(RandomExtensions::m - RandomExtensions::c);
+  const uint32_t inc = static_cast<uint32_t>(negative ? RandomExtensions::m - RandomExtensions::c : RandomExtensions::c);
   // The jump of kLanes steps: u ← mulK·u + incK (mod 2^32, then masked).
   uint32_t mulK = 1, incK = 0;
   for (int i = 0; i < kLanes; ++i) {
     incK = incK * mul + inc;
     mulK = mulK * mul;
   }
-  if (seed >= 0) return false;
   uint32_t lane[kLanes];
-  uint32_t u = static_cast<uint32_t>(-seed);
+  uint32_t u = static_cast<uint32_t>(negative ? -seed : seed);
   uint32_t zero = 0;
   for (int j = 0; j < kLanes; ++j) {
     u = (mul * u + inc) & kMask;
     lane[j] = u;
-    zero |= (u == 0);
   }
   uint32_t last = 0;
   for (size_t i = 0; i < randomNumbers.size(); i += kLanes) {
     last = lane[kLanes - 1];
     for (int j = 0; j < kLanes; ++j) {
-      randomNumbers[i + j] = static_cast<float>(lane[j]) * kInvM;
+      randomNumbers[i + j] = sign * static_cast<float>(lane[j]) * kInvM;
       zero |= (lane[j] == 0);
       lane[j] = (mulK * lane[j] + incK) & kMask;
     }
   }
-  if (zero) return false;
-  seed = -static_cast<int64_t>(last);  // the state behind the last entry
+  if (negative && zero) return false;
+  seed = negative ? -static_cast<int64_t>(last) : static_cast<int64_t>(last);  // the state behind the last entry
   return true;
 }
 
@@ -74,6 +75,7 @@ void RandomExtensions::Init() {
 }
 
 int64_t RandomExtensions::State() { return seed; }
+void RandomExtensions::SetState(int64_t state) { seed = state % m; }
 
 float RandomExtensions::Entry(int64_t position) {
   if (position < 0 || position >= amountOfNumbers)

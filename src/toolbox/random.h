@@ -60,8 +60,10 @@ class RandomExtensions {
   static zen::Color Random(const std::vector<zen::Color>* colors);
   static zen::Color Random(const std::vector<zen::Color>& colors) { return Random(&colors); }
 
-  // The generator state (negative from the start), for tests and tools.
+  // The generator state (negative from the start); setting it serves tests and benchmarks
+  // that need the table filled from a chosen state.
   static int64_t State();
+  static void SetState(int64_t state);
 
  private:
   template <class T>

@@ -41,15 +41,36 @@ TEST_F(SeededTable, KnownEntriesAndStrides) {
   EXPECT_EQ(RandomExtensions::RoomRandom(0, 0, 0, 100), 51);
 }
 
-TEST_F(SeededTable, MatchesTheGeneratorStepByStep) {
-  int64_t s = -1;
+// Fills the table from `start` and compares every entry and the final state with the
+// generator run step by step.
+void ExpectTableFrom(int64_t start) {
+  RandomExtensions::SetState(start);
+  RandomExtensions::Init();
+  int64_t s = start;
   for (int i = 0; i < RandomExtensions::amountOfNumbers; ++i) {
     s = (s * RandomExtensions::a + RandomExtensions::c) % RandomExtensions::m;
     float expected = static_cast<float>(-s) / static_cast<float>(RandomExtensions::m);
-    ASSERT_EQ(RandomExtensions::RoomRandom01(0, i), expected) << "entry " << i;
-    ASSERT_GT(expected, 0.0f);
-    ASSERT_LT(expected, 1.0f);
+    ASSERT_EQ(RandomExtensions::RoomRandom01(0, i), expected) << "entry " << i << " from " << start;
   }
+  EXPECT_EQ(RandomExtensions::State(), s);
+}
+
+TEST_F(SeededTable, MatchesTheGeneratorStepByStep) {
+  ExpectTableFrom(-1);
+  for (int i = 0; i < RandomExtensions::amountOfNumbers; ++i) {
+    ASSERT_GT(RandomExtensions::RoomRandom01(0, i), 0.0f);
+    ASSERT_LT(RandomExtensions::RoomRandom01(0, i), 1.0f);
+  }
+  // A state that passes through 0 within the pass (where its sign changes), and one that is
+  // positive already.
+  const uint32_t a = static_cast<uint32_t>(RandomExtensions::a);
+  uint32_t inverse = a;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - a * inverse;
+  uint32_t u = 0;
+  for (int i = 0; i < 1000; ++i) u = (inverse * (u + static_cast<uint32_t>(RandomExtensions::c))) & 0x7fffffffu;
+  ExpectTableFrom(-static_cast<int64_t>(u));
+  ExpectTableFrom(12345);
+  ExpectTableFrom(-1);  // leaves the table as the start-up pass makes it
 }
 
 TEST_F(SeededTable, RangesTruncateTowardZero) {
