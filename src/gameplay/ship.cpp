@@ -47,7 +47,7 @@ void VT_CharacterController::OnCreate() {
 void VT_CharacterController::ChangeGraphicColor() {
   for (size_t k = 0; k < EngineVFX.size(); ++k)
     if (EngineVFX[k]) EngineVFX[k]->SetActive(static_cast<int>(k) == static_cast<int>(colorType) && one_use_color == -1);
-  if (one_use_color != -1 && one_use_color >= 0 && one_use_color < 4) {
+  if (one_use_color >= 0 && one_use_color < 4) {
     if (EngineVFX[static_cast<size_t>(one_use_color)]) EngineVFX[static_cast<size_t>(one_use_color)]->SetActive(true);
     colorType = static_cast<ColorType>(one_use_color);
   }

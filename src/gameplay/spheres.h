@@ -25,7 +25,6 @@ class ZenthoFuelScript : public zen::Behaviour {
   zen::SceneObject* graphic() const { return Graphic.get(); }
 
  private:
-  friend struct ZenthoFuelScriptFields;
   void SpawnFuel();
   void DestroyGraphic();
   zen::Routine SpawnNewFuel();
