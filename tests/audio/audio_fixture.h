@@ -14,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "support/scratch_dir.h"
 
 namespace zen::testing {
 
@@ -21,9 +22,7 @@ inline EngineConfig AudioConfig(bool device) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
   EngineConfig cfg;
   cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR};
-  static int counter = 0;
-  cfg.dataDir = std::filesystem::temp_directory_path() /
-                ("zenthos-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.dataDir = ScratchDataDir("audio");
   cfg.seed = 7;
   cfg.headless = !device;
   cfg.mute = !device;

@@ -40,6 +40,13 @@ class CliTest : public ::testing::Test {
   }
   ~CliTest() override { fs::remove_all(dir); }
   std::string DataDir() const { return "--data-dir " + dir.string(); }
+  // Plays level 0 with `bot` and returns the printed JSON summary.
+  nlohmann::json Sim(const std::string& bot) const {
+    Result run = Zenthos("sim --level 0 --bot " + bot + " --seed 1 --json " + DataDir());
+    EXPECT_EQ(run.status, 0) << run.out;
+    size_t brace = run.out.find('{');
+    return brace == std::string::npos ? nlohmann::json::object() : nlohmann::json::parse(run.out.substr(brace));
+  }
   std::string ReadSave() const {
     std::ifstream in(dir / "save.json");
     std::stringstream ss;
@@ -59,10 +66,8 @@ TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
 }
 
 TEST_F(CliTest, ThePilotWinsTheFirstLevelAndTheWinIsSaved) {
-  Result run = Zenthos("sim --level 0 --bot pilot --seed 1 --json " + DataDir());
-  ASSERT_EQ(run.status, 0) << run.out;
-  auto summary = nlohmann::json::parse(run.out.substr(run.out.find('{')));
-  EXPECT_EQ(summary["result"], "won") << run.out;
+  nlohmann::json summary = Sim("pilot");
+  EXPECT_EQ(summary["result"], "won") << summary.dump();
   EXPECT_GE(summary["fuel"].get<double>(), 250.0);
   int score = summary["score"];
   EXPECT_EQ(summary["credits"], score);
@@ -75,10 +80,8 @@ TEST_F(CliTest, ThePilotWinsTheFirstLevelAndTheWinIsSaved) {
 }
 
 TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
-  Result run = Zenthos("sim --level 0 --bot idle --seed 1 --json " + DataDir());
-  ASSERT_EQ(run.status, 0) << run.out;
-  auto summary = nlohmann::json::parse(run.out.substr(run.out.find('{')));
-  EXPECT_EQ(summary["result"], "lost") << run.out;
+  nlohmann::json summary = Sim("idle");
+  EXPECT_EQ(summary["result"], "lost") << summary.dump();
   EXPECT_LE(summary["fuel"].get<double>(), 0.0);
   EXPECT_EQ(ReadSave(), "{\"credits\":0,\"lastLevel\":0,\"levelData\":{},\"LastSelectedLevel\":0}")
       << "a lost level books nothing";

@@ -5,15 +5,14 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "support/scratch_dir.h"
 
 namespace zen::testing {
 
 inline EngineConfig TestConfig(const std::string& dataRoot = ZENTHOS_TEST_DATA) {
   EngineConfig cfg;
   cfg.assetRoots = {dataRoot};
-  static int counter = 0;
-  cfg.dataDir = std::filesystem::temp_directory_path() /
-                ("zenthos-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.dataDir = ScratchDataDir("test");
   cfg.seed = 7;
   cfg.headless = true;
   cfg.mute = true;

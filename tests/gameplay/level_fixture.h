@@ -10,14 +10,13 @@
 #include "gameplay/manager.h"
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
+#include "support/scratch_dir.h"
 
 namespace zen::testing {
 
 inline EngineConfig GameConfig() {
   EngineConfig cfg = EngineConfig::Defaults();
-  static int counter = 0;
-  cfg.dataDir = std::filesystem::temp_directory_path() /
-                ("zenthos-level-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.dataDir = ScratchDataDir("level");
   cfg.seed = 5;
   cfg.headless = true;
   cfg.mute = true;

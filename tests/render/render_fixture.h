@@ -10,15 +10,14 @@
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "support/scratch_dir.h"
 
 namespace zen::testing {
 
 inline EngineConfig RenderConfig(bool gpu, int width = 320, int height = 180) {
   EngineConfig cfg;
   cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_ASSETS_DIR};
-  static int counter = 0;
-  cfg.dataDir = std::filesystem::temp_directory_path() /
-                ("zenthos-render-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.dataDir = ScratchDataDir("render-test");
   cfg.seed = 11;
   cfg.headless = !gpu;
   cfg.mute = true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "support/scratch_dir.h"
 
 namespace save_test {
 
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 inline zen::EngineConfig TestConfig(bool runStartupHooks = false) {
   zen::EngineConfig cfg;
   cfg.assetRoots = {ZENTHOS_TEST_DATA};
-  static int counter = 0;
-  cfg.dataDir = fs::temp_directory_path() /
-                ("zenthos-save-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  cfg.dataDir = zen::testing::ScratchDataDir("save-test");
   cfg.seed = 7;
   cfg.headless = true;
   cfg.mute = true;

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "support/scratch_dir.h"
 
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zenthos_toolbox_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = zen::testing::ScratchDataDir("toolbox");
     std::filesystem::create_directories(dir_);
     zen::EngineConfig cfg = zen::EngineConfig::Defaults();
     cfg.dataDir = dir_;

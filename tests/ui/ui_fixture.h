@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "support/scratch_dir.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/screen.h"
@@ -18,9 +19,7 @@
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zenthos_ui_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = zen::testing::ScratchDataDir("ui");
     std::filesystem::create_directories(dir_);
     zen::EngineConfig cfg = zen::EngineConfig::Defaults();
     cfg.dataDir = dir_;

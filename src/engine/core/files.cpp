@@ -28,11 +28,22 @@ std::filesystem::path DefaultDataDirectory() {
   return p;
 }
 
+namespace {
+struct DataFolderState {
+  bool exists = false;  // made (or found) once per engine, not on every save
+};
+}  // namespace
+
 std::filesystem::path PersistentDataPath() {
-  const auto& dir = Engine::Current().config().dataDir;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) LogError("files", "cannot create the data folder {}: {}", dir.string(), ec.message());
+  Engine& engine = Engine::Current();
+  const auto& dir = engine.config().dataDir;
+  auto& state = engine.Service<DataFolderState>();
+  if (!state.exists) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) LogError("files", "cannot create the data folder {}: {}", dir.string(), ec.message());
+    else state.exists = true;
+  }
   return dir;
 }
 
