@@ -48,5 +48,8 @@ class WindowSystem final : public Subsystem {
 // Selects SDL's offscreen video driver (EGL, no display) for windows made from now on,
 // overriding SDL_VIDEODRIVER; tests, screenshots and benchmarks call it.
 void UseOffscreenVideo();
+// Whether a window made now would show on a display: false when SDL finds no video driver,
+// or finds only its offscreen or dummy one without having been asked for it.
+bool DisplayAvailable();
 
 }  // namespace zen
