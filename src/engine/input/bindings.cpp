@@ -65,9 +65,10 @@ KeyBindings Load() {
     auto action = static_cast<InputAction>(i);
     const std::string key = PrefsKey(action);
     if (!Prefs::HasKey(key)) continue;
-    // A non-text value reads as the empty fallback, which names no key.
-    std::string why;
-    if (auto keys = ParseKeys(Prefs::GetString(key, ""), why)) b.keys[i] = std::move(*keys);
+    constexpr const char* kNotText = "\x1f";  // what a value of another type reads as
+    const std::string text = Prefs::GetString(key, kNotText);
+    std::string why = "not a text of key names";
+    if (auto keys = text == kNotText ? std::nullopt : ParseKeys(text, why)) b.keys[i] = std::move(*keys);
     else LogWarning("input", "prefs.json: {}: {}; using the default keys ({})", key, why, KeysText(action));
   }
   return b;
