@@ -29,8 +29,9 @@ ContentIndex PrepareRun(CommonOptions& common) {
   LogOptions log;
   log.file = std::filesystem::path(common.dataDir) / kLogFileName;
   log.terminalLevel = common.verbose ? LogLevel::Info : LogLevel::Warning;
-  log.quietVariable = kLogQuietVariable;
+  if (!common.verbose) log.quietVariable = kLogQuietVariable;  // asking beats the test runner's quiet
   ConfigureLog(log);
+  LogInfo("app", "content from {}, data in {}", common.assetRoots.front().string(), common.dataDir);
   return ReadContentIndex(common.assetRoots);
 }
 
