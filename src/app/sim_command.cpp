@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
@@ -14,7 +15,6 @@
 
 namespace zen::app {
 
-namespace {
 const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   switch (s) {
     case Vantrel::Save::LevelData::StarsCount::Zero: return "Zero";
@@ -24,7 +24,6 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   }
   return "?";
 }
-}  // namespace
 
 SimResult Simulate(const SimOptions& options) {
   using namespace Vantrel::Save;
@@ -84,6 +83,7 @@ SimResult Simulate(const SimOptions& options) {
 }
 
 int RunSim(const SimOptions& options) {
+  if (options.throughMenu) return RunSimThroughMenu(options);
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
