@@ -101,6 +101,9 @@ void LevelListWindow::OnCreate() {
     group.RegisterToggle(&toggle);
     _elements[static_cast<size_t>(index)] = element;
   }
+  // The elements' places are final before the first visibility pass, so that pass never
+  // leaves an element that lies outside the viewport rendering.
+  zen::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
   Required(_renderingController, "_renderingController").PushElements(_elements);
 
   if (count > 0) {
