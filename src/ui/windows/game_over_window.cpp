@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/ads_service.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "save/level_manager.h"
@@ -58,6 +59,9 @@ int GameOverWindow::VideoRequests() { return zen::Engine::Current().Service<Vide
 
 void GameOverWindow::RequestVideo() {
   ++zen::Engine::Current().Service<VideoRequestLog>().count;
+  // The service is created just after the first scene; engines without start-up hooks
+  // (tests of single parts) have none.
+  if (Ads::AdsService* ads = Ads::AdsService::Instance()) ads->ShowVideo();
 }
 
 }  // namespace Vantrel::UI::Windows
