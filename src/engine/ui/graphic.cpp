@@ -13,6 +13,7 @@ ZEN_REGISTER(zen::Graphic, "Graphic") {
 ZEN_REGISTER(zen::Image, "Image") {
   t.Field("sprite", &zen::Image::sprite);
   t.Field("border", &zen::Image::border);
+  t.Field("fillCenter", &zen::Image::fillCenter);
 }
 ZEN_REGISTER(zen::RawImage, "RawImage") { t.Field("texture", &zen::RawImage::texture); }
 ZEN_REGISTER(zen::RectMask, "RectMask") {}
@@ -52,7 +53,7 @@ void Image::DrawSliced(Draw2D& out, const RectGeometry& g, const Color& c) {
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-      if (part.width <= 0 || part.height <= 0) continue;
+      if (part.width <= 0 || part.height <= 0 || (i == 1 && j == 1 && !fillCenter)) continue;
       out.DrawTexture(part, sprite, {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, c);
     }
 }
