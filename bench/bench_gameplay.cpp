@@ -5,6 +5,7 @@
 
 #include "support/game_config.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
@@ -20,6 +21,7 @@ void BM_LevelFrame(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
+    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
     zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
     pilot->AddComponent<Pilot>();
     zen::DontDestroyOnLoad(pilot);

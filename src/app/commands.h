@@ -52,13 +52,14 @@ struct ShotOptions {
 };
 int RunShot(const ShotOptions& options);
 
-// zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json]
+// zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json] [--through-menu]
 struct SimOptions {
   CommonOptions common;
   int level = 0;
   std::string bot = "pilot";
   float seconds = 240.0f;
   bool json = false;
+  bool throughMenu = false;  // start at the main menu and press through its windows
 };
 int RunSim(const SimOptions& options);
 
@@ -75,5 +76,7 @@ struct SimResult {
   bool saved = true;  // the progress file holds the outcome
 };
 SimResult Simulate(const SimOptions& options);
+// The name of a star rating ("Zero" to "Three").
+const char* StarsName(Vantrel::Save::LevelData::StarsCount stars);
 
 }  // namespace zen::app
