@@ -12,6 +12,7 @@ namespace zen::app {
 EngineConfig GameIdentity() {
   EngineConfig c;
   c.windowTitle = "Zenthos";
+  c.windowIcon = "icons/zenthos-64.png";
   c.organisation = "Vantrel";
   c.application = "Zenthos";
   c.uiFont = "fonts/DejaVuSans.ttf";

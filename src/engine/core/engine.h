@@ -51,6 +51,7 @@ struct EngineConfig {
 
   // Who the game is. The engine only passes these on; the app fills them in.
   std::string windowTitle;
+  std::string windowIcon;                 // resource path of the window's icon (a PNG)
   std::string organisation, application;  // names of the per-user data folder
   std::string uiFont;                     // resource path of the UI's default font
   std::string dataDirVariable;            // environment variable naming the data folder

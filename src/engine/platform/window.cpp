@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -35,6 +37,32 @@ namespace {
   std::string msg = std::string(what) + ": " + SDL_GetError();
   LogError("platform", "{}", msg);
   throw std::runtime_error("platform: " + msg);
+}
+
+// The icon the window manager shows for the window; a missing file is only logged.
+void SetIcon(SDL_Window* window, const EngineConfig& config) {
+  if (config.windowIcon.empty()) return;
+  for (const auto& root : config.assetRoots) {
+    std::filesystem::path file = root / config.windowIcon;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+      LogWarning("platform", "cannot read the window icon {}: {}", file.string(), stbi_failure_reason());
+      return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      LogWarning("platform", "cannot use the window icon {}: {}", file.string(), SDL_GetError());
+    }
+    stbi_image_free(pixels);
+    return;
+  }
+  LogWarning("platform", "the window icon '{}' is in none of the content folders", config.windowIcon);
 }
 
 std::string KeyName(SDL_Keycode code) {
@@ -82,6 +110,7 @@ WindowSystem::WindowSystem(Engine& engine, const EngineConfig& config) : engine_
     Fail("cannot create an OpenGL 3.3 or GLES 3.0 context");
   }
   gles_ = !epoxy_is_desktop_gl();
+  SetIcon(window_, config);
   if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
     LogInfo("platform", "vsync unavailable: {}", SDL_GetError());
   token_ = std::make_shared<ContextToken>();
