@@ -189,7 +189,7 @@ Buffer MenuMusic() {
   MixInto(music, pads, 1.6);
   MixInto(music, lead, 0.5);
   LoopReverb(music, 0.55, 2.8, 0.45, true);
-  MixInto(music, drums, 0.45);  // drums stay drier than the rest
+  MixInto(music, drums, 2.0);  // drums stay drier than the rest
   DcBlock(music, true);
   Normalize(music, 0.8);
   return music;
