@@ -10,7 +10,7 @@
 using namespace Vantrel::Audio;
 using gameaudio_test::AudioTest;
 
-TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheFirstScene) {
+TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheRandomTable) {
   auto order = [](zen::StartupPhase phase, const std::string& name) {
     for (const auto* hook : zen::StartupHooks::Of(phase))
       if (hook->name == name) return hook->order;
@@ -18,7 +18,8 @@ TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheFirstSce
   };
   EXPECT_GT(order(zen::StartupPhase::BeforeSceneLoad, "AudioManager.InitializeManager"),
             order(zen::StartupPhase::BeforeSceneLoad, "Settings.Load"));
-  EXPECT_GE(order(zen::StartupPhase::AfterSceneLoad, "AdsService.CreateAdsService"), 0);
+  EXPECT_GT(order(zen::StartupPhase::AfterSceneLoad, "AdsService.CreateAdsService"),
+            order(zen::StartupPhase::AfterSceneLoad, "RandomExtensions.Init"));
 }
 
 TEST_F(AudioTest, DefaultVolumesGiveQuietMusicAndFullEffects) {
