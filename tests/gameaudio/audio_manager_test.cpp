@@ -185,3 +185,31 @@ TEST_F(NoConfigurationTest, OneLineNamesTheMissingAssetAndNothingEverPlays) {
   EXPECT_TRUE(Sources().empty());
   EXPECT_EQ(errors.size(), 1u);
 }
+
+// The same manager on the real mixer (SDL's dummy sound driver): music and effects take
+// mixer channels and an ended effect gives its channel back.
+class DeviceAudioTest : public AudioTest {
+ protected:
+  static std::vector<std::filesystem::path> Roots() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR};
+  }
+  DeviceAudioTest() : AudioTest(Roots(), /*device=*/true) {}
+};
+
+TEST_F(DeviceAudioTest, MusicAndEffectsPlayOnMixerChannels) {
+  auto* system = engine.Get<zen::AudioSystem>();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->hasDevice());
+  engine.Start("_MainMenu");
+  engine.Frame(kDt);
+  EXPECT_GE(music().mixerChannel(), 0);
+  manager().PlayAudio("ButtonClick");
+  engine.Frame(kDt);
+  ASSERT_EQ(Sources().size(), 1u);
+  EXPECT_GE(Sources()[0]->source()->mixerChannel(), 0);
+  EXPECT_EQ(system->output()->channelsInUse(), 2);
+  Seconds(0.5);
+  EXPECT_TRUE(Sources().empty());
+  EXPECT_EQ(system->output()->channelsInUse(), 1);
+}
