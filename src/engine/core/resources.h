@@ -27,6 +27,10 @@ Json ParseContentText(std::string_view text, const std::string& file);
 Json ParseContentFile(const std::filesystem::path& file);
 // A data asset (an object with a "type") or else a template, read from a content file's JSON.
 std::shared_ptr<Asset> AssetFromJson(const Json& json, const std::string& file);
+class Engine;
+class SceneObject;
+// Builds the objects of a scene file's JSON in `engine`'s active scene; gives the roots.
+std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file);
 
 class Resources {
  public:
