@@ -46,6 +46,14 @@ int main(int argc, char** argv) {
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
+  CLI::App* soak = app.add_subcommand("soak", "Play many levels in one process with the pilot and watch memory and errors");
+  zen::app::SoakOptions soakOptions;
+  addCommon(*soak, soakOptions.common);
+  soak->add_option("--levels", soakOptions.levels, "Levels to play")->required()->check(CLI::Range(1, 100000000));
+  soak->add_option("--reloads", soakOptions.reloads, "Times to reload the gameplay scene mid-level")
+      ->check(CLI::Range(0, 100000000));
+  soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")->check(CLI::Range(1.0f, 3600.0f));
+
   CLI11_PARSE(app, argc, argv);
 
   auto parseSize = [](const std::string& text, zen::app::CommonOptions& c) {
@@ -61,6 +69,7 @@ int main(int argc, char** argv) {
   };
   try {
     if (*sim) return zen::app::RunSim(simOptions);
+    if (*soak) return zen::app::RunSoak(soakOptions);
     if (*shot) {
       if (!parseSize(shotSize, shotOptions.common)) return 2;
       return zen::app::RunShot(shotOptions);
