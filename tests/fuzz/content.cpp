@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const zen::ContentError&) {
   }
   // Whatever was made, also by a load that failed halfway, goes before the next input.
-  for (auto* go : engine.activeScene().GetRootGameObjects()) engine.DestroyImmediate(go);
+  auto roots = engine.activeScene().GetRootGameObjects();
+  if (roots.empty()) return 0;
+  for (auto* go : roots) engine.DestroyImmediate(go);
   engine.Frame(1.0f / 60.0f);  // clears what was destroyed
   return 0;
 }
