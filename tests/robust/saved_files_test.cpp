@@ -63,6 +63,19 @@ TEST(SavedFiles, ResultsKeepTheirOrderThroughReplacementsAndRemovals) {
   EXPECT_EQ(SaveFile::Serialize(*SaveFile::Parse(SaveFile::Serialize(*save))), SaveFile::Serialize(*save));
 }
 
+TEST(SavedFiles, APreferenceThatIsNotUtf8IsStillWritten) {
+  ScratchFolder data;
+  StartOn(data.path, [] {
+    zen::Prefs::SetString("name", "pilot\xff");
+    zen::Prefs::SetInt("level", 3);
+    zen::Prefs::Save();
+  });
+  StartOn(data.path, [] {
+    EXPECT_EQ(zen::Prefs::GetString("name"), "pilot\xef\xbf\xbd");
+    EXPECT_EQ(zen::Prefs::GetInt("level"), 3);
+  });
+}
+
 TEST(SavedFiles, PreferencesOutOfRangeGiveTheFallback) {
   ScratchFolder data;
   WriteText(data.path / "prefs.json", R"({"big": 1099511627776, "huge": 1e39, "fine": 3, "deep": )" +

@@ -77,11 +77,13 @@ void Prefs::SetString(std::string_view key, std::string_view value) { Store().Se
 void Prefs::Save() {
   auto& s = Store();
   if (!s.loaded) return;
-  if (WriteFileAtomic(PersistentDataPath() / "prefs.json", s.values.dump())) s.changed = false;
+  if (WriteFileAtomic(PersistentDataPath() / "prefs.json", detail::PrefsText())) s.changed = false;
 }
 
 void detail::AdoptPrefsText(std::string_view text) { Store().Adopt(text, "prefs text"); }
-std::string detail::PrefsText() { return Store().Get().dump(); }
+// A string set from code may hold bytes that are not UTF-8, which JSON cannot; they are
+// written as U+FFFD rather than failing the write (or the shutdown that makes it).
+std::string detail::PrefsText() { return Store().Get().dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void detail::SavePrefsIfChanged() {
   if (Engine::CurrentOrNull() && Store().changed) Prefs::Save();
