@@ -63,6 +63,15 @@ struct SimOptions {
 };
 int RunSim(const SimOptions& options);
 
+// zenthos soak --levels N [--reloads M] [--seconds S]: levels back to back in one process.
+struct SoakOptions {
+  CommonOptions common;
+  int levels = 100;
+  int reloads = 0;
+  float seconds = 30.0f;
+};
+int RunSoak(const SoakOptions& options);
+
 // What one simulated level came to.
 struct SimResult {
   bool finished = false;

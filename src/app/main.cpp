@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
+  CLI::App* soak = app.add_subcommand("soak", "Play many levels in one process with the pilot and watch memory and errors");
+  SoakOptions soakOptions;
+  CLI::Option* soakDataDir = addCommon(*soak, soakOptions.common);
+  soak->add_option("--levels", soakOptions.levels, "Levels to play")->required()->check(CLI::Range(1, 100000000));
+  soak->add_option("--reloads", soakOptions.reloads, "Times to reload the gameplay scene mid-level")
+      ->check(CLI::Range(0, 100000000));
+  soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")->check(CLI::Range(1.0f, 3600.0f));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -110,6 +118,11 @@ int main(int argc, char** argv) {
       ContentIndex content = PrepareRun(simOptions.common);
       CheckLevel(simOptions.level, content);
       return RunSim(simOptions);
+    }
+    if (*soak) {
+      // No PrepareRun: without --data-dir the soak plays on a scratch folder, never the player's.
+      CheckDataDir(soakDataDir, soakOptions.common);
+      return RunSoak(soakOptions);
     }
     if (*shot) {
       CheckDataDir(shotDataDir, shotOptions.common);
