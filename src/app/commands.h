@@ -47,7 +47,20 @@ struct SimResult {
   Vantrel::Save::LevelData::StarsCount stars = Vantrel::Save::LevelData::StarsCount::Zero;
   float seconds = 0;
   int credits = 0;
+  // What lost the level: "fuel", "crash", "enemy" or "meteor"; empty unless lost.
+  std::string cause;
 };
 SimResult Simulate(const SimOptions& options);
+
+// zenthos balance [--levels A-B] [--seeds N] [--jobs N] [--json|--markdown]
+struct BalanceOptions {
+  CommonOptions common;
+  std::string levels;  // "A-B" or "A", planets numbered from 1; empty: all
+  int seeds = 20;
+  int jobs = 0;        // processes at once; 0: one per core
+  float seconds = 600.0f;
+  bool json = false, markdown = false;
+};
+int RunBalance(const BalanceOptions& options);
 
 }  // namespace zen::app

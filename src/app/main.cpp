@@ -46,6 +46,16 @@ int main(int argc, char** argv) {
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
+  CLI::App* balance = app.add_subcommand("balance", "Fly the pilot over many seeds per planet and sum up the difficulty");
+  zen::app::BalanceOptions balanceOptions;
+  addCommon(*balance, balanceOptions.common);
+  balance->add_option("--levels", balanceOptions.levels, "Planets as A-B or A, numbered from 1 (default: all)");
+  balance->add_option("--seeds", balanceOptions.seeds, "Runs per planet, seeds 1..N after --seed (default 20)");
+  balance->add_option("--jobs", balanceOptions.jobs, "Runs at once, one process each (default: one per core)");
+  balance->add_option("--seconds", balanceOptions.seconds, "Most seconds of game time per run (default 600)");
+  auto* balanceJson = balance->add_flag("--json", balanceOptions.json, "Print one JSON object per planet");
+  balance->add_flag("--markdown", balanceOptions.markdown, "Print the table in Markdown")->excludes(balanceJson);
+
   CLI11_PARSE(app, argc, argv);
 
   auto parseSize = [](const std::string& text, zen::app::CommonOptions& c) {
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
   };
   try {
     if (*sim) return zen::app::RunSim(simOptions);
+    if (*balance) return zen::app::RunBalance(balanceOptions);
     if (*shot) {
       if (!parseSize(shotSize, shotOptions.common)) return 2;
       return zen::app::RunShot(shotOptions);

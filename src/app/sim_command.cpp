@@ -1,12 +1,17 @@
 // zenthos sim: starts one level as the level list would and plays it headless, with the
 // built-in pilot or with nobody at the controls, then prints what happened.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fmt/format.h>
 
 #include "app/commands.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "gameplay/meteors.h"
 #include "gameplay/pilot.h"
+#include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
 
@@ -22,6 +27,53 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   }
   return "?";
 }
+
+// Names what ended a lost level. The ship dies by crashing into the ground (the loss is
+// booked at once), or by a hazard's blast (the loss comes later, when the tank runs dry), so
+// the watch notes the first frame the ship is dead and what was closest to it then.
+class LossWatch {
+ public:
+  void AfterFrame() {
+    if (SceneObject* ship = SceneObject::Find("space_figher_01"); ship && !VT_CharacterController::deadshippo) {
+      shipAt_ = ship->transform().position();
+      seenAlive_ = true;
+    } else if (seenAlive_ && death_.empty() && VT_CharacterController::deadshippo) {
+      death_ = Nearest(shipAt_);
+    }
+  }
+  // Called as the loss is booked.
+  std::string Cause(float fuel) {
+    if (!death_.empty()) return death_;
+    if (fuel <= 0) return "fuel";
+    if (SceneObject* ship = SceneObject::Find("space_figher_01")) shipAt_ = ship->transform().position();
+    return Nearest(shipAt_);
+  }
+
+ private:
+  // "meteor" or "enemy" for the nearest hazard within reach of `at`, else "crash".
+  static std::string Nearest(const Vec3& at) {
+    constexpr float kReach = 8.0f;
+    float nearest = kReach;
+    std::string cause = "crash";
+    for (auto& go : Engine::Current().objects()) {
+      if (!go->activeInHierarchy() || go->GetComponent<VT_CharacterController>()) continue;
+      std::string name = go->name();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool meteor = go->GetComponent<Meteor>() || name.find("meteor") != std::string::npos;
+      const bool enemy = go->CompareTag("enemy") || name == "vraj" || name.find("enemy") != std::string::npos;
+      if (!meteor && !enemy) continue;
+      const float d = glm::length(go->transform().position() - at);
+      if (d < nearest) {
+        nearest = d;
+        cause = meteor ? "meteor" : "enemy";
+      }
+    }
+    return cause;
+  }
+  Vec3 shipAt_{0};
+  bool seenAlive_ = false;
+  std::string death_;
+};
 }  // namespace
 
 SimResult Simulate(const SimOptions& options) {
@@ -32,6 +84,7 @@ SimResult Simulate(const SimOptions& options) {
   engine.Start();
 
   SimResult result;
+  LossWatch watch;
   auto& manager = RuntimeLevelManager::Instance();
   std::shared_ptr<RuntimeLevel> level;
   auto startId = manager.OnNewLevelStart.Subscribe([&](RuntimeLevel& l) { level = l.shared_from_this(); });
@@ -40,6 +93,7 @@ SimResult Simulate(const SimOptions& options) {
     result.won = data.isSucceeded;
     result.score = data.score;
     result.stars = data.stars;
+    if (!data.isSucceeded) result.cause = watch.Cause(level ? level->Fuel() : 0.0f);
   });
 
   if (options.bot == "pilot") {
@@ -59,7 +113,10 @@ SimResult Simulate(const SimOptions& options) {
   const float dt = 1.0f / 60.0f;
   const auto frames = static_cast<uint64_t>(options.seconds / dt);
   uint64_t frame = 0;
-  for (; frame < frames && !result.finished; ++frame) engine.Frame(dt);
+  for (; frame < frames && !result.finished; ++frame) {
+    engine.Frame(dt);
+    watch.AfterFrame();
+  }
   // A little longer, so that a winning ship is seen taking off.
   for (int k = 0; k < 60 && result.finished; ++k) engine.Frame(dt);
 
@@ -81,12 +138,14 @@ int RunSim(const SimOptions& options) {
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{}}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits)
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"cause":"{}"}})",
+                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits,
+                          r.cause)
                   .c_str());
   } else {
+    const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
     std::puts(fmt::format("level {}: {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
-                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
+                          options.level + 1, shown, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
                   .c_str());
   }
   return 0;
