@@ -59,7 +59,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
   Result help = Zenthos("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot"})
+  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot", "balance"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(Zenthos("--headless --frames 10 " + DataDir()).status, 0);
   EXPECT_NE(Zenthos("--no-such-option").status, 0);
@@ -83,6 +83,7 @@ TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
   nlohmann::json summary = Sim("idle");
   EXPECT_EQ(summary["result"], "lost") << summary.dump();
   EXPECT_LE(summary["fuel"].get<double>(), 0.0);
+  EXPECT_EQ(summary["cause"], "fuel");
   EXPECT_EQ(ReadSave(), "{\"credits\":0,\"lastLevel\":0,\"levelData\":{},\"LastSelectedLevel\":0}")
       << "a lost level books nothing";
 }
@@ -108,10 +109,11 @@ TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   ASSERT_NE(px, nullptr);
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
-  const std::array<int, 3> sky{0x0B, 0x10, 0x20};
-  // Sky above, planet below: the lower band is nearly all ground.
-  EXPECT_GT(CountNear(px, w, h, 0, 0, w, 80, sky, 6), w * 80 * 9 / 10) << "sky at the top";
-  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 6), w * 120 / 20) << "planet at the bottom";
+  // Night sky (dark, with a faint nebula and stars) above, planet below: the lower band is
+  // nearly all ground.
+  const std::array<int, 3> sky{0x20, 0x20, 0x30};
+  EXPECT_GT(CountNear(px, w, h, 0, 0, w, 80, sky, 0x30), w * 80 * 3 / 4) << "sky at the top";
+  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 0x30), w * 120 / 20) << "planet at the bottom";
   // The ship sits in the middle of the view, in its light hull colours.
   int hull = 0;
   for (int y = h / 2 - 80; y < h / 2 + 80; ++y)
