@@ -96,6 +96,7 @@ Color DomeColor(const Sky& s, const Layout& l, const Color& background, const Ve
     float band = std::exp(-std::pow(glm::dot(d, l.bandNormal) / 0.45f, 2.0f));
     float w = std::clamp((n + 0.15f) * 1.6f, 0.0f, 1.0f);
     w = w * w * (0.35f + 0.65f * band) * s.nebulaColor.a;
+    w = std::max(0.0f, w - 0.02f);  // thin veils fade to clear sky between the clouds
     Color tint = s.nebulaColor;
     if (s.nebulaColor2.a > 0) {
       const Vec3 q = d * (s.nebulaScale * 1.7f) + Vec3(l.noiseOffset.z, l.noiseOffset.x, l.noiseOffset.y) + Vec3(31.0f);
@@ -107,7 +108,7 @@ Color DomeColor(const Sky& s, const Layout& l, const Color& background, const Ve
   if (s.sunColor.a > 0) {
     const float angle = std::acos(std::clamp(glm::dot(d, glm::normalize(s.sunDirection)), -1.0f, 1.0f));
     const float r = glm::radians(std::max(s.sunSize, 0.1f));
-    float glow = 0.55f * std::exp(-angle / (r * 2.5f)) + 0.18f * std::exp(-angle / (r * 12.0f));
+    float glow = 0.55f * std::exp(-angle / (r * 2.5f)) + 0.18f * std::exp(-angle / (r * 8.0f));
     c = Add(c, s.sunColor, glow * s.sunColor.a);
   }
   c.r = std::min(c.r, 1.0f);
@@ -208,6 +209,20 @@ std::shared_ptr<Mesh> BuildDome(const Sky& s, const Layout& l, const Color& back
     mesh->positions[i] = d * kDomeDepth;
     mesh->colors[i] = DomeColor(s, l, background, d);
   }
+  // Only the triangles that tint the sky are kept: the clear colour already shows the rest,
+  // and the dome's fill is the sky's main cost on a software rasteriser.
+  auto plain = [&](uint32_t v) {
+    const Color& c = mesh->colors[v];
+    return std::abs(c.r - background.r) < 1.5f / 255 && std::abs(c.g - background.g) < 1.5f / 255 &&
+           std::abs(c.b - background.b) < 1.5f / 255;
+  };
+  std::vector<uint32_t> kept;
+  for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+    const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+    if (!(plain(a) && plain(b) && plain(c))) kept.insert(kept.end(), {a, b, c});
+  }
+  if (kept.empty()) return nullptr;
+  mesh->indices = std::move(kept);
   mesh->Finish();
   return mesh;
 }
