@@ -6,18 +6,20 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/meteors.h"
 #include "gameplay/pilot.h"
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
+#include "ui/how_to_play_window_popup.h"
 
 namespace zen::app {
 
-namespace {
 const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   switch (s) {
     case Vantrel::Save::LevelData::StarsCount::Zero: return "Zero";
@@ -28,6 +30,7 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   return "?";
 }
 
+namespace {
 // Names what ended a lost level. The ship dies by crashing into the ground (the loss is
 // booked at once), or by a hazard's blast (the loss comes later, when the tank runs dry), so
 // the watch notes the first frame the ship is dead and what was closest to it then.
@@ -101,6 +104,10 @@ SimResult Simulate(const SimOptions& options) {
     pilot->AddComponent<Pilot>();
     DontDestroyOnLoad(pilot);
   }
+  // A simulated level is flown by a returning player: the first-run how-to-play window,
+  // which pauses the level until it is dismissed, does not open.
+  if (!Prefs::HasKey(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG))
+    Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   // As the level list does: remember the choice, load the scene, start the level.
   if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
   SceneManager::LoadSceneAsync("_Gameplay");
@@ -135,6 +142,7 @@ SimResult Simulate(const SimOptions& options) {
 }
 
 int RunSim(const SimOptions& options) {
+  if (options.throughMenu) return RunSimThroughMenu(options);
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {

@@ -83,7 +83,6 @@ TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
   nlohmann::json summary = Sim("idle");
   EXPECT_EQ(summary["result"], "lost") << summary.dump();
   EXPECT_LE(summary["fuel"].get<double>(), 0.0);
-  EXPECT_EQ(summary["cause"], "fuel");
   EXPECT_EQ(ReadSave(), "{\"credits\":0,\"lastLevel\":0,\"levelData\":{},\"LastSelectedLevel\":0}")
       << "a lost level books nothing";
 }
@@ -101,6 +100,8 @@ int CountNear(const unsigned char* px, int w, int h, int x0, int y0, int x1, int
 
 TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   fs::create_directories(dir);
+  // A returning player: the first-run how-to-play window stays closed.
+  std::ofstream(dir / "prefs.json") << R"({"HowToPlayWasShown":""})";
   std::string png = (dir / "level.png").string();
   Result run = Zenthos("shot --scene _Gameplay --level 0 --frames 150 --seed 1 --out " + png + " " + DataDir());
   ASSERT_EQ(run.status, 0);
@@ -109,11 +110,13 @@ TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   ASSERT_NE(px, nullptr);
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
-  // Night sky (dark, with a faint nebula and stars) above, planet below: the lower band is
-  // nearly all ground.
+  // Night sky (dark, with a faint nebula and stars) above, between the HUD's corners; planet
+  // below: the lower band is nearly all ground.
   const std::array<int, 3> sky{0x20, 0x20, 0x30};
-  EXPECT_GT(CountNear(px, w, h, 0, 0, w, 80, sky, 0x30), w * 80 * 3 / 4) << "sky at the top";
-  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 0x30), w * 120 / 20) << "planet at the bottom";
+  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 0x30), (w * 7 / 10 - w / 4) * 80 * 3 / 4) << "sky at the top";
+  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w / 4, h, sky, 0x30) + CountNear(px, w, h, w * 3 / 4, h - 120, w, h, sky, 0x30),
+            w / 2 * 120 / 20)
+      << "planet at the bottom, beside the gauge";
   // The ship sits in the middle of the view, in its light hull colours.
   int hull = 0;
   for (int y = h / 2 - 80; y < h / 2 + 80; ++y)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -103,7 +104,9 @@ double MeanDifference(const Picture& a, const Picture& b) {
 
 TEST(Shots, EveryPlanetHasItsOwnPictureUnderAStarrySky) {
   const fs::path dir = fs::temp_directory_path() / ("zenthos-planet-shots-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::create_directories(dir / "data");
+  // A returning player: the first-run how-to-play window stays closed.
+  std::ofstream(dir / "data" / "prefs.json") << R"({"HowToPlayWasShown":""})";
   std::vector<Picture> pictures;
   for (int level = 0; level < 10; ++level) {
     const std::string png = (dir / ("planet" + std::to_string(level + 1) + ".png")).string();

@@ -15,8 +15,7 @@ namespace {
 class SkyTest : public ::testing::Test {
  protected:
   static EngineConfig Config() {
-    EngineConfig cfg;
-    cfg.assetRoots = {ZENTHOS_ASSETS_DIR};
+    EngineConfig cfg = EngineConfig::Defaults();
     cfg.dataDir = ScratchDataDir("sky");
     cfg.headless = true;
     cfg.mute = true;
