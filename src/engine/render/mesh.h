@@ -82,6 +82,12 @@ struct PlanetSettings {
   int octaves = 4;           // 1..kMaxOctaves
   int subdivisions = 4;      // 0..kMaxSubdivisions; 4 gives 5120 triangles
   std::vector<Color> palette;  // empty: a default ocean-to-snow palette
+  float seaLevel = 0.0f;     // 0..1: heights below this are a flat sea of the lowest colour
+  bool ridged = false;       // sharp ridges instead of rolling hills
+  int craters = 0;           // seeded bowls with raised rims
+  float bands = 0.0f;        // 0..1: how much latitude bands, stirred by the noise, set the colour
+  float ringInner = 0.0f, ringOuter = 0.0f;  // an equatorial ring, in radii; 0: none
+  std::vector<Color> ringPalette;            // inner to outer edge; empty: pale grey
 };
 std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& settings);
 
