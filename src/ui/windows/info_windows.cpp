@@ -3,7 +3,7 @@
 
 #include "save/level_manager.h"
 #include "save/settings.h"
-#include "ui/windows/audio_volumes.h"
+#include "audio/audio_manager.h"
 #include "ui/windows/base/errors.h"
 #include "ui/windows/base/windows_manager.h"
 
@@ -38,6 +38,12 @@ void Wire(zen::Button* button, W* window, void (W::*handler)()) {
   if (button) button->onClick.Subscribe(window, handler);
 }
 
+Vantrel::Audio::AudioManager& Audio() {
+  Vantrel::Audio::AudioManager* audio = Vantrel::Audio::AudioManager::Instance();
+  if (!audio) throw Base::NullReferenceError("AudioManager.Instance is not set.");
+  return *audio;
+}
+
 zen::Slider& Required(const zen::Ref<zen::Slider>& slider, const char* field) {
   if (!slider) throw Base::NullReferenceError(std::string("SettingsWindow.") + field + " is not set.");
   return *slider;
@@ -56,8 +62,8 @@ void SettingsWindow::OnCreate() {
 }
 
 void SettingsWindow::OpenBehaviour(const Base::WindowArgs& args) {
-  Required(_audioVolume, "_audioVolume").SetValue(AudioVolumes::EffectsVolume());
-  Required(_musicVolume, "_musicVolume").SetValue(AudioVolumes::MusicVolume());
+  Required(_audioVolume, "_audioVolume").SetValue(Audio().EffectsVolume());
+  Required(_musicVolume, "_musicVolume").SetValue(Audio().MusicVolume());
   WindowBase::OpenBehaviour(args);
   SetPaused(true);
 }
@@ -68,8 +74,8 @@ void SettingsWindow::CloseBehaviour() {
   WindowBase::CloseBehaviour();
 }
 
-void SettingsWindow::UpdateEffectsVolume(float value) { AudioVolumes::SetEffectsVolume(value); }
-void SettingsWindow::UpdateMusicVolume(float value) { AudioVolumes::SetMusicVolume(value); }
+void SettingsWindow::UpdateEffectsVolume(float value) { Audio().SetEffectsVolume(value); }
+void SettingsWindow::UpdateMusicVolume(float value) { Audio().SetMusicVolume(value); }
 void SettingsWindow::HowToPlayButtonBehaviour() { Base::WindowsManager::Controller().Open<HowToPlayWindow>(); }
 void SettingsWindow::CreditsWindowButton() { Base::WindowsManager::Controller().Open<CreditsWindow>(); }
 void SettingsWindow::BackButtonBehaviour() { Base::WindowsManager::Controller().Back(); }
