@@ -46,7 +46,6 @@ using Vantrel::Save::SaveFile;
 using Elements::PlanetListElement;
 
 constexpr const char* kGameplayScene = "_Gameplay";
-
 constexpr const char* kName = "LevelListWindow";
 
 SaveFile& Save() {
@@ -54,7 +53,6 @@ SaveFile& Save() {
   if (!save) throw NullReferenceError("SaveFile.Data is not loaded.");
   return *save;
 }
-
 }  // namespace
 
 // ---- SplashScreenWindow --------------------------------------------------------------------------
