@@ -130,6 +130,10 @@ TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>()) << "coming back leaves the game paused until the player plays";
   Press(Find<PauseWindow>()->_play.get());
+  // A restart replaces the scene's windows while the HUD is open: only the new one listens.
+  Vantrel::Save::RuntimeLevelManager::Instance().Restart();
+  Frame(3);
+  ASSERT_TRUE(Shown<GameplayWindow>());
   zen::Application::SetPaused(true);
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>());
