@@ -35,7 +35,7 @@ struct Pixels {
 
 bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
-TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
+TEST(HudSceneGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
   zen::UseOffscreenVideo();
   zen::EngineConfig cfg = zen::EngineConfig::Defaults();
   cfg.dataDir = zen::testing::ScratchDataDir("hud-gpu");
