@@ -36,7 +36,7 @@ struct Pixels {
 
 bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
-TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
+TEST(HudSceneGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
   zen::UseOffscreenVideo();
   zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = zen::testing::ScratchDataDir("hud-gpu");
