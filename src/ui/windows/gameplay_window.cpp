@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/time.h"
+#include "engine/input/actions.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_tweens.h"
@@ -82,7 +83,7 @@ void GameplayWindow::Unsubscribe() {
 
 void GameplayWindow::OnUpdate() {
   // The frame that opened the window may be the one whose Escape closed the pause window.
-  if (_openedFrame != zen::Time::frameCount() && zen::Input::GetKeyDown("escape")) PauseButtonBehaviour();
+  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PauseButtonBehaviour();
 }
 
 void GameplayWindow::OnApplicationPause(bool paused) {
