@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/physics/rigidbody.h"
@@ -16,7 +17,7 @@
 namespace zen::testing {
 
 inline EngineConfig GameConfig() {
-  EngineConfig cfg = EngineConfig::Defaults();
+  EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = ScratchDataDir("level");
   cfg.seed = 5;
   cfg.headless = true;

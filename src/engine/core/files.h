@@ -11,8 +11,13 @@ namespace zen {
 // it when missing, reports once when it cannot be made or written, and removes temporary
 // files that interrupted writes of processes no longer running left there.
 std::filesystem::path PersistentDataPath();
-// The directory the game would use without --data-dir/ZENTHOS_DATA_DIR overrides.
-std::filesystem::path DefaultDataDirectory();
+struct EngineConfig;
+// The data directory `config` leads to when it names none: the folder its
+// dataDirVariable names when that is set, else the platform's per-user folder for its
+// organisation and application (under XDG_DATA_HOME on Linux).
+std::filesystem::path DefaultDataDirectory(const EngineConfig& config);
+// The folder of the running executable; empty when the platform cannot tell.
+std::filesystem::path ExecutableFolder();
 
 // Writes `text` to a temporary file in the same folder ("<name>.tmp<pid>"), flushes it to
 // disk, renames it over `path` and syncs the folder, so a crash or power loss never leaves
