@@ -15,6 +15,7 @@
 #include "engine/input/input_state.h"
 #include "engine/ui/rect_transform.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/how_to_play_window_popup.h"
 #include "ui/windows/base/windows_manager.h"

@@ -64,11 +64,21 @@ void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
 }
 
 void GameplayWindow::CloseBehaviour() {
+  Unsubscribe();
+  WindowBase::CloseBehaviour();
+}
+
+void GameplayWindow::OnDestroy() {
+  // A scene change may destroy the window while it is open; nothing may call it afterwards.
+  if (_focusSubscription != 0) Unsubscribe();
+}
+
+void GameplayWindow::Unsubscribe() {
   _current->OnFuelChange.Unsubscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Unsubscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Unsubscribe(this, &GameplayWindow::UpdateScoreText);
   zen::Application::pauseChanged().Unsubscribe(_focusSubscription);
-  WindowBase::CloseBehaviour();
+  _focusSubscription = 0;
 }
 
 void GameplayWindow::OnUpdate() {
