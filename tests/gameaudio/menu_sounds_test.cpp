@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_config.h"
 #include "audio/audio_manager.h"
 #include "audio/players.h"
 #include "engine/core/engine.h"
@@ -59,7 +60,7 @@ TEST(MenuSoundsContentTest, EveryAuthoredButtonAndToggleCarriesItsClick) {
 class MenuSoundsTest : public ::testing::Test {
  protected:
   static zen::EngineConfig Config() {
-    zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = zen::testing::ScratchDataDir("menu-sounds");
     cfg.seed = 7;
     cfg.headless = true;

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/startup.h"
@@ -28,7 +29,7 @@ using Vantrel::Save::SaveFile;
 using Vantrel::Save::Settings;
 
 zen::EngineConfig GameConfig(const fs::path& dir) {
-  zen::EngineConfig config = zen::EngineConfig::Defaults();
+  zen::EngineConfig config = zen::testing::GameContentConfig();
   config.dataDir = dir;
   config.headless = true;
   config.mute = true;
