@@ -184,6 +184,23 @@ TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo)
   EXPECT_TRUE(InScene("_MainMenu"));
 }
 
+// The level behind the game-over window has ended: Escape must not reopen its HUD.
+TEST_F(InLevelTest, EscapeLeavesTheGameOverWindowOpen) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SetFuel(5);
+  level->SpherePicked(false);
+  ASSERT_TRUE(Shown<GameOverWindow>());
+  Key("escape");
+  EXPECT_TRUE(Shown<GameOverWindow>());
+  EXPECT_FALSE(Shown<GameplayWindow>());
+  EXPECT_EQ(Current(), Find<GameOverWindow>());
+  Press(Find<GameOverWindow>()->_menu.get());
+  Frame();
+  EXPECT_TRUE(InScene("_MainMenu"));
+}
+
 TEST_F(InLevelTest, LeavingFromThePauseWindowFailsTheLevelAndRequestsAVideo) {
   StartGame();
   PlayLevel();

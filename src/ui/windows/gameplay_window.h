@@ -26,6 +26,8 @@ class GameplayWindow final : public Base::WindowBase {
   void ShowEnergyPickUp(bool positive);
   void UpdateScoreText(int32_t value, int32_t delta);
   void PauseButtonBehaviour();
+  // Cancel pauses the play instead (see OnUpdate).
+  bool GoesBackOnCancel() const override { return false; }
 
   // Authored.
   zen::Ref<zen::Text> _fuelText;

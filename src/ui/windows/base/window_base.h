@@ -22,6 +22,9 @@ class WindowBase : public zen::Behaviour, public IWindow {
   void UnsubscribeOnClose(SubscriptionId id) final { OnClose.Unsubscribe(id); }
   void Open(const WindowArgs& args) final;
   void Close() final;
+  // Whether Cancel (Escape, the gamepad's B) goes back from this window while it is current.
+  // A window whose history leads nowhere sensible opts out.
+  virtual bool GoesBackOnCancel() const { return true; }
 
   zen::Event<const WindowArgs&> OnOpen;  // after the window has opened
   zen::Event<> OnClose;                  // after the window has closed

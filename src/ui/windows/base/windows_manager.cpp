@@ -33,9 +33,13 @@ void WindowsManager::OnCreate() {
   instance_ = this;
   // Escape or the gamepad's B goes back along the history, as a back button does.
   if (zen::UINavigation* navigation = zen::UINavigation::Current())
-    _cancelSubscription = navigation->onCancel.Subscribe([this] {
-      if (!_windowsController->History().empty()) _windowsController->Back();
-    });
+    _cancelSubscription = navigation->onCancel.Subscribe([this] { GoBackOnCancel(); });
+}
+
+void WindowsManager::GoBackOnCancel() {
+  auto* current = dynamic_cast<WindowBase*>(_windowsController->Current());
+  if (current && !current->GoesBackOnCancel()) return;
+  if (!_windowsController->History().empty()) _windowsController->Back();
 }
 
 void WindowsManager::OnStart() { _windowsController->Open(_startWindow.get(), {}); }
