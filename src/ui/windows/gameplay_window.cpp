@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/time.h"
-#include "engine/input/input.h"
+#include "engine/input/actions.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_tweens.h"
 #include "save/level_manager.h"
@@ -81,8 +81,9 @@ void GameplayWindow::Unsubscribe() {
 }
 
 void GameplayWindow::OnUpdate() {
-  // The frame that opened the window may be the one whose Escape closed the pause window.
-  if (_openedFrame != zen::Time::frameCount() && zen::Input::GetKeyDown("escape")) PauseButtonBehaviour();
+  // Cancel (Escape, the gamepad's Start or B) pauses. The frame that opened the window may be
+  // the one whose Cancel closed the pause window.
+  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PauseButtonBehaviour();
 }
 
 void GameplayWindow::OnApplicationPause(bool paused) {

@@ -1,6 +1,7 @@
 // GameplayWindow: the in-level HUD. Shows the fuel gauge, the level's credits with a pop-up
 // of each change, a pop-up on every energy pickup, the planet number and the live stars,
-// and opens the pause window from its button, Escape, or the game losing focus.
+// and opens the pause window from its button, Cancel (Escape, gamepad Start), or the game
+// losing focus.
 #pragma once
 #include <cstdint>
 #include <memory>
