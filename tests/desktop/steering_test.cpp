@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ class SteeringTest : public ::testing::Test {
   static EngineConfig Config() {
     EngineConfig cfg = GameContentConfig();
     cfg.dataDir = ScratchDataDir("steering");
+    std::filesystem::create_directories(cfg.dataDir);
+    // A returning player: the first-run how-to-play window would pause the level.
+    std::ofstream(cfg.dataDir / "prefs.json") << R"({"HowToPlayWasShown":""})";
     cfg.seed = 5;
     cfg.headless = true;
     cfg.mute = true;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "support/game_config.h"
-#include "engine//core/engine.h"
+#include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"
@@ -36,7 +36,7 @@ struct Pixels {
 
 bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
-TEST(HudSceneGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
+TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
   zen::UseOffscreenVideo();
   zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = zen::testing::ScratchDataDir("hud-gpu");

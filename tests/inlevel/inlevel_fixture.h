@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"

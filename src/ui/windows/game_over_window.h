@@ -18,8 +18,6 @@ class GameOverWindow final : public Base::WindowBase {
 
   // How many video advertisements the game-over windows of this engine have asked for.
   static int VideoRequests();
-  // The level behind this window has ended: there is nothing to go back to.
-  bool GoesBackOnCancel() const override { return false; }
 
   // Authored.
   zen::Ref<zen::Text> _planetName;

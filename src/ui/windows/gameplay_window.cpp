@@ -7,6 +7,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/actions.h"
+#include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_tweens.h"
 #include "save/level_manager.h"
@@ -81,8 +82,7 @@ void GameplayWindow::Unsubscribe() {
 }
 
 void GameplayWindow::OnUpdate() {
-  // Cancel (Escape, the gamepad's Start or B) pauses. The frame that opened the window may be
-  // the one whose Cancel closed the pause window.
+  // The frame that opened the window may be the one whose Escape closed the pause window.
   if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PauseButtonBehaviour();
 }
 

@@ -1,7 +1,6 @@
 // GameplayWindow: the in-level HUD. Shows the fuel gauge, the level's credits with a pop-up
 // of each change, a pop-up on every energy pickup, the planet number and the live stars,
-// and opens the pause window from its button, Cancel (Escape, gamepad Start), or the game
-// losing focus.
+// and opens the pause window from its button, Escape, or the game losing focus.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -27,8 +26,6 @@ class GameplayWindow final : public Base::WindowBase {
   void ShowEnergyPickUp(bool positive);
   void UpdateScoreText(int32_t value, int32_t delta);
   void PauseButtonBehaviour();
-  // Cancel pauses the play instead (see OnUpdate).
-  bool GoesBackOnCancel() const override { return false; }
 
   // Authored.
   zen::Ref<zen::Text> _fuelText;

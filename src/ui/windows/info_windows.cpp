@@ -4,6 +4,7 @@
 #include "save/level_manager.h"
 #include "save/settings.h"
 #include "audio/audio_manager.h"
+#include "ui/controls_text.h"
 #include "ui/windows/base/errors.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/button_wiring.h"
@@ -23,6 +24,7 @@ ZEN_REGISTER(SettingsWindow, "Vantrel.UI.Windows.SettingsWindow") {
 }
 ZEN_REGISTER(HowToPlayWindow, "Vantrel.UI.Windows.HowToPlayWindow") {
   t.Field("_back", &HowToPlayWindow::_back, zen::kPrivate);
+  t.Field("_controls", &HowToPlayWindow::_controls, zen::kPrivate);
 }
 ZEN_REGISTER(CreditsWindow, "Vantrel.UI.Windows.CreditsWindow") {
   t.Field("_backButton", &CreditsWindow::_backButton, zen::kPrivate);
@@ -80,6 +82,8 @@ void HowToPlayWindow::OnCreate() {
 }
 
 void HowToPlayWindow::OpenBehaviour(const Base::WindowArgs& args) {
+  // The keys may have been changed since the last time.
+  if (zen::Text* controls = _controls.get()) controls->text = ControlsText();
   WindowBase::OpenBehaviour(args);
   SetPaused(true);
 }

@@ -36,8 +36,6 @@ class LevelListWindow final : public Base::WindowBase {
   void PlayButtonBehaviour();
   void SettingsButtonBehaviour();
   void HowToPlayButtonBehaviour();
-  // The menu's first window: Cancel does not return to the splash.
-  bool GoesBackOnCancel() const override { return false; }
 
   int selectedLevelIndex() const { return _selectedLevelIndex; }
   const std::vector<zen::Ref<Elements::PlanetListElement>>& elements() const { return _elements; }

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/actions.h"
+#include "engine/input/input.h"
 #include "save/level_manager.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
@@ -64,7 +65,7 @@ void PauseWindow::CloseBehaviour() {
 }
 
 void PauseWindow::OnUpdate() {
-  // Cancel goes back to the level, except in the frame whose Cancel opened this window.
+  // Escape goes back to the level, except in the frame whose Escape opened this window.
   if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PlayButtonBehaviour();
 }
 

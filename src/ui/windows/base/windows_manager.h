@@ -32,8 +32,6 @@ class WindowsManager final : public zen::Behaviour {
   zen::Ref<WindowBase> _startWindow;
 
  private:
-  void GoBackOnCancel();
-
   static zen::Ref<WindowsManager> instance_;
   std::unique_ptr<WindowsContainer> _windowsContainer;
   std::unique_ptr<WindowsController> _windowsController;
