@@ -19,6 +19,7 @@
 #include "engine/core/startup.h"
 #include "save/save_file.h"
 #include "save/settings.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -28,7 +29,7 @@ using Vantrel::Save::SaveFile;
 using Vantrel::Save::Settings;
 
 zen::EngineConfig GameConfig(const fs::path& dir) {
-  zen::EngineConfig config = zen::EngineConfig::Defaults();
+  zen::EngineConfig config = zen::testing::GameContentConfig();
   config.dataDir = dir;
   config.headless = true;
   config.mute = true;
