@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/startup.h"
+#include "support/game_config.h"
 
 namespace fuzz {
 
@@ -18,7 +19,7 @@ inline zen::Engine& SharedEngine() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto dir = std::filesystem::temp_directory_path() / ("zenthos-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    zen::EngineConfig config = zen::EngineConfig::Defaults();
+    zen::EngineConfig config = zen::testing::GameContentConfig();
     config.dataDir = dir;
     config.headless = true;
     config.mute = true;
