@@ -47,6 +47,9 @@ struct SimResult {
   Vantrel::Save::LevelData::StarsCount stars = Vantrel::Save::LevelData::StarsCount::Zero;
   float seconds = 0;
   int credits = 0;
+  // Why a lost level was lost: "fuel", "crash", "crash into a meteor" or "shot down" (the
+  // ship was destroyed by hostile fire and the fuel ran out after).
+  std::string cause;
 };
 SimResult Simulate(const SimOptions& options);
 

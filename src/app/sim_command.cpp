@@ -7,6 +7,7 @@
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "gameplay/pilot.h"
+#include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
 
@@ -21,6 +22,16 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
     case Vantrel::Save::LevelData::StarsCount::Three: return "Three";
   }
   return "?";
+}
+// What ended the ship, judged from what is left of it.
+std::string LossCause() {
+  SceneObject* wreck = SceneObject::FindWithTag("destroy");
+  if (!wreck) return VT_CharacterController::deadshippo ? "shot down" : "fuel";
+  // A rock that the ship ran into explodes where it was.
+  for (auto& go : Engine::Current().objects())
+    if (go->name() == "MeteorExplosion" && glm::distance(go->transform().position(), wreck->transform().position()) < 4.0f)
+      return "crash into a meteor";
+  return "crash";
 }
 }  // namespace
 
@@ -40,6 +51,7 @@ SimResult Simulate(const SimOptions& options) {
     result.won = data.isSucceeded;
     result.score = data.score;
     result.stars = data.stars;
+    if (!data.isSucceeded) result.cause = LossCause();
   });
 
   if (options.bot == "pilot") {
@@ -81,12 +93,13 @@ int RunSim(const SimOptions& options) {
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{}}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits)
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"cause":"{}"}})",
+                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits, r.cause)
                   .c_str());
   } else {
-    std::puts(fmt::format("level {}: {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
-                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
+    std::puts(fmt::format("level {}: {} after {:.1f} s{}\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
+                          options.level + 1, outcome, r.seconds, r.cause.empty() ? "" : " (" + r.cause + ")", r.score,
+                          r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
                   .c_str());
   }
   return 0;

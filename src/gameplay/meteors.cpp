@@ -27,6 +27,13 @@ void MeteorOnDestroy::Explode() {
   if (GameplayManager::instance) --GameplayManager::instance->currentMeteorsOnLevel;
 }
 
+void MeteorOnDestroy::OnDestroy() {
+  if (!_exploded && GameplayManager::instance) {
+    _exploded = true;
+    --GameplayManager::instance->currentMeteorsOnLevel;
+  }
+}
+
 void MeteorScript::OnStart() {
   if (!meteor) return;
   SceneObject* drop = Instantiate(*meteor, transform().position() + transform().up() * 80.0f, Identity(), &transform());

@@ -1,6 +1,7 @@
 // The built-in pilot: flies the player's ship through the same pointer input a player
 // uses, holding the pointer left or right of the ship to steer toward the nearest sphere
-// of the ship's colour while keeping clear of spheres of other colours and of hazards.
+// of the ship's colour while keeping clear of spheres of other colours, of standing hazards,
+// and of falling meteors, the enemy ship and its fire where they will be.
 #pragma once
 #include "engine/core/engine.h"
 
@@ -12,6 +13,7 @@ class Pilot : public zen::Behaviour {
   void OnLateUpdate() override;
 
  private:
+  int DodgeMovingThreats(const zen::Transform& ship, float speed) const;
   void Hold(int side);
   int held_ = 0;
 };

@@ -131,6 +131,17 @@ TEST_F(MeteorTest, AMeteorEndsAtItsFirstContactWhateverItHits) {
   EXPECT_TRUE(Explosions().empty());
 }
 
+TEST_F(MeteorTest, AMeteorThatOutlivesItsTemplateWithoutAContactLeavesTheCount) {
+  SceneObject* rock = Rock(Spawn(ClearPoint()));
+  rock->GetComponent<ZenthosMeteor>()->SetEnabled(false);  // it hangs in the sky
+  Ref<SceneObject> alive(rock);
+  const int count = Manager().currentMeteorsOnLevel;
+  Frame(60 * 7 + 5);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Manager().currentMeteorsOnLevel, count - 1);
+  EXPECT_TRUE(Explosions().empty()) << "no contact, no explosion";
+}
+
 TEST_F(MeteorTest, TenOpenPortalsHoldTheOthersUntilTheManagersNextFrame) {
   auto dropped = MakeTemplate(R"({"name":"Dropped","components":[]})");
   struct Portal {
