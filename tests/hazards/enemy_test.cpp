@@ -67,8 +67,9 @@ TEST_F(EnemyTest, ResetsAndDrawsKeepTheirOwnClocks) {
       began = Time::time();
       ++manoeuvres;
     }
-    if (e->artInt == 0 && (previous == 1 || previous == 2))
+    if (e->artInt == 0 && (previous == 1 || previous == 2)) {
       EXPECT_NEAR(Time::time() - began, 1.1, 1.5 / 60) << "a pitch or turn lasts 1.1 s";
+    }
     previous = e->artInt;
   }
   ASSERT_GE(e->resets.size(), 5u);
