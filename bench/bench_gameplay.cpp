@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
@@ -19,6 +20,7 @@ void BM_LevelFrame(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
+    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
     zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
     pilot->AddComponent<Pilot>();
     zen::DontDestroyOnLoad(pilot);

@@ -27,13 +27,14 @@ struct ShotOptions {
 };
 int RunShot(const ShotOptions& options);
 
-// zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json]
+// zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json] [--through-menu]
 struct SimOptions {
   CommonOptions common;
   int level = 0;
   std::string bot = "pilot";
   float seconds = 240.0f;
   bool json = false;
+  bool throughMenu = false;  // start at the main menu and press through its windows
 };
 int RunSim(const SimOptions& options);
 
@@ -52,5 +53,7 @@ struct SimResult {
   std::string cause;
 };
 SimResult Simulate(const SimOptions& options);
+// The name of a star rating ("Zero" to "Three").
+const char* StarsName(Vantrel::Save::LevelData::StarsCount stars);
 
 }  // namespace zen::app

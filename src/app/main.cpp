@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"pilot", "idle"}));
   sim->add_option("--seconds", simOptions.seconds, "Most seconds of game time to play");
   sim->add_flag("--json", simOptions.json, "Print the summary as JSON");
+  sim->add_flag("--through-menu", simOptions.throughMenu,
+                "Start at the main menu and reach the level, and come back, through its windows");
 
   CLI::App* shot = app.add_subcommand("shot", "Render a scene offscreen and write a PNG");
   zen::app::ShotOptions shotOptions;

@@ -4,16 +4,18 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "gameplay/pilot.h"
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
+#include "ui/how_to_play_window_popup.h"
 
 namespace zen::app {
 
-namespace {
 const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   switch (s) {
     case Vantrel::Save::LevelData::StarsCount::Zero: return "Zero";
@@ -23,6 +25,8 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   }
   return "?";
 }
+
+namespace {
 // What ended the ship, judged from what is left of it.
 std::string LossCause() {
   SceneObject* wreck = SceneObject::FindWithTag("destroy");
@@ -59,6 +63,10 @@ SimResult Simulate(const SimOptions& options) {
     pilot->AddComponent<Pilot>();
     DontDestroyOnLoad(pilot);
   }
+  // A simulated level is flown by a returning player: the first-run how-to-play window,
+  // which pauses the level until it is dismissed, does not open.
+  if (!Prefs::HasKey(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG))
+    Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   // As the level list does: remember the choice, load the scene, start the level.
   if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
   SceneManager::LoadSceneAsync("_Gameplay");
@@ -90,6 +98,7 @@ SimResult Simulate(const SimOptions& options) {
 }
 
 int RunSim(const SimOptions& options) {
+  if (options.throughMenu) return RunSimThroughMenu(options);
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {

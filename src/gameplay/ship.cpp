@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/audio_manager.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -95,6 +96,7 @@ void VT_CharacterController::OnTriggerEnter(Collider& other) {
   if (!sphere) return;
   bool sameColor = sphere->fuelColor == colorType;
   RaiseSpherePickup(sameColor);
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio(sameColor ? "SpherePickup" : "WrongPickup");
   StartRoutine(SetRandomColor());
   sphere->SpawnNewFuelPublic();
 }
@@ -128,6 +130,7 @@ void VT_CharacterController::OnCollisionEnter(const Collision& collision) {
   if (deadshippo || !collision.gameObject || !collision.gameObject->CompareTag("palnet")) return;
   if (deathship)
     deaaadshp = Ref<SceneObject>(Instantiate(*deathship, transform().position(), transform().rotation()));
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio("Crash");
   if (GameplayManager::instance) GameplayManager::instance->Lose();
   deadshippo = true;
   Destroy(&gameObject());

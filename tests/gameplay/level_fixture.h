@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/manager.h"
 #include "gameplay/ship.h"
@@ -25,7 +26,11 @@ inline EngineConfig GameConfig() {
 
 class LevelTest : public ::testing::Test {
  protected:
-  LevelTest() : engine(GameConfig()) { engine.Start(); }
+  LevelTest() : engine(GameConfig()) {
+    engine.Start();
+    // A returning player: the first-run how-to-play window would pause the level.
+    Prefs::SetString("HowToPlayWasShown", "");
+  }
   ~LevelTest() override {
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
     if (manager.Current()) manager.FinishCurrentLevel(false);

@@ -303,3 +303,25 @@ TEST_F(HostileFireTest, AHostileParticleKillsTheShipWithoutAWreck) {
 
 }  // namespace
 }  // namespace zen::testing
+
+namespace zen::testing {
+namespace {
+
+// The level's own pointer: the camera's tracker and the pointer on the in-level canvas.
+TEST_F(HostileFireTest, TheLevelsPointerIsDrawnWhereTheTrackerPointsAtTheEnemy) {
+  StartLevel(1);
+  Frame(5);
+  auto* tracker = Camera::main()->GetComponent<TrackerScript>();
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(tracker->tracking) << "the enemy was found by name";
+  ASSERT_TRUE(UkazatelNaVraga::obshijUkazatel);
+  Frame();
+  Vec3 expected = Camera::main()->WorldToScreenPoint(tracker->sfera->position());
+  Rect r = UkazatelNaVraga::obshijUkazatel->rectTransform().screenRect();
+  EXPECT_NEAR(r.x + r.width / 2, expected.x, 1.0f);
+  EXPECT_NEAR(r.y + r.height / 2, expected.y, 1.0f);
+  EXPECT_TRUE(UkazatelNaVraga::obshijUkazatel->gameObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace zen::testing
