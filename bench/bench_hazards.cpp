@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
 #include "gameplay/meteors.h"
 #include "gameplay/pilot.h"
@@ -31,6 +32,7 @@ void BM_HazardFrame(benchmark::State& state) {
     zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
     pilot->AddComponent<Pilot>();
     zen::DontDestroyOnLoad(pilot);
+    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
     zen::SceneManager::LoadSceneAsync("_Gameplay");
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
     manager.StartNewLevel(2);
