@@ -3,6 +3,7 @@
 // that every window change goes through the real pointer routing and buttons.
 #include "app/menu_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fmt/format.h>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "save/save_file.h"
 #include "ui/windows/game_over_window.h"
 #include "ui/windows/gameplay_window.h"
+#include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
 #include "ui/windows/menu_windows.h"
 #include "ui/windows/pause_window.h"
@@ -43,7 +45,16 @@ class Driver {
       if (done()) return;
       engine_.Frame(kDt);
     }
-    if (!done()) throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s", what, seconds));
+    if (!done())
+      throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s (scene {}, window {})", what,
+                                           seconds, SceneManager::GetActiveScene().name(), CurrentWindowName()));
+  }
+
+  static std::string CurrentWindowName() {
+    auto* manager = Base::WindowsManager::Instance();
+    auto* window = manager && manager->controller() ? manager->controller()->Current() : nullptr;
+    auto* object = dynamic_cast<zen::Object*>(window);
+    return object ? object->GetType().name : "none";
   }
 
   // The first component of type T in the scene, shown or hidden.
@@ -74,6 +85,29 @@ class Driver {
     engine_.Frame(kDt);  // the release is routed as a click in this frame
   }
 
+  // Drags the scroll view until the centre of `control` lies inside its viewport, as a
+  // player swipes the list to reach a planet.
+  void ScrollIntoView(const char* what, ScrollRect& scroll, Component& control) {
+    RectTransform* view = scroll.viewport ? scroll.viewport.get() : scroll.GetComponent<RectTransform>();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Rect v = view->screenRect(), c = control.GetComponent<RectTransform>()->screenRect();
+      float centre = c.x + c.width * 0.5f;
+      if (centre > v.x && centre < v.xMax()) return;
+      float from = v.x + v.width * 0.5f, by = std::clamp(v.x + v.width * 0.5f - centre, -v.width * 0.4f, v.width * 0.4f);
+      float y = v.y + v.height * 0.5f;
+      std::vector<ScriptedEvent> drag{{0.0f, ScriptedEvent::PointerMove({from, y})}, {0.0f, ScriptedEvent::PointerDown({from, y})}};
+      for (int k = 1; k <= 10; ++k) drag.push_back({0.02f * k, ScriptedEvent::PointerMove({from + by * k / 10.0f, y})});
+      drag.push_back({0.25f, ScriptedEvent::PointerUp({from + by, y})});
+      ScriptedInput::Play(std::move(drag));
+      WaitFor(what, [] { return !ScriptedInput::isPlaying(); });
+      Frame(30);  // the list settles
+    }
+    throw std::runtime_error(fmt::format("--through-menu: could not scroll {} into view", what));
+  }
+
+  void Frame(int frames) {
+    for (int i = 0; i < frames; ++i) engine_.Frame(kDt);
+  }
   Engine& engine() { return engine_; }
 
  private:
@@ -136,6 +170,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   auto* element = list->elements()[options.level].get();
   if (!element || !element->Toggle() || !element->Toggle()->interactable)
     throw std::runtime_error(fmt::format("--through-menu: level {} is locked", options.level));
+  if (list->_scrollRect) driver.ScrollIntoView("the level's element", *list->_scrollRect, *element->Toggle());
   driver.Press("the level's element", element->Toggle());
   driver.WaitFor("the selection of the level", [&] { return list->selectedLevelIndex() == options.level; });
   driver.Press("the level list's play button", list->_playButton.get());
@@ -161,7 +196,10 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   uint64_t frame = 0;
   for (; frame < frames && !result.finished; ++frame) engine.Frame(kDt);
   result.seconds = static_cast<float>(frame) * kDt;
+  // The player takes their finger off: the pilot goes (its last presses are applied in the
+  // next frame), then the pointer is released.
   if (pilot) Destroy(pilot.get());
+  engine.Frame(kDt);
   InputState& input = InputState::Of(engine);
   if (input.pointer.held) input.Push(RawInputEvent(RawInputEvent::Type::PointerUp, input.pointer.position));
   engine.Frame(kDt);

@@ -309,7 +309,7 @@ namespace {
 
 // The level's own pointer: the camera's tracker and the pointer on the in-level canvas.
 TEST_F(HostileFireTest, TheLevelsPointerIsDrawnWhereTheTrackerPointsAtTheEnemy) {
-  StartLevel(1);
+  StartLevel(3);  // the first planet with the enemy
   Frame(5);
   auto* tracker = Camera::main()->GetComponent<TrackerScript>();
   ASSERT_NE(tracker, nullptr);

@@ -52,7 +52,7 @@ TEST_F(ThroughMenu, NobodyAtTheControlsLosesKeepsTheNextLevelLockedAndAsksForOne
   nlohmann::json lost = SimThroughMenu("idle", dir);
   ASSERT_EQ(lost["result"], "lost") << lost.dump();
   EXPECT_EQ(lost["available"], nlohmann::json::array({0})) << lost.dump();
-  EXPECT_EQ(lost["stars"], nlohmann::json::array({0, 0, 0}));
+  EXPECT_EQ(lost["stars"], nlohmann::json(std::vector<int>(10, 0))) << "no stars on any of the ten planets";
   EXPECT_EQ(lost["credits"], 0);
   EXPECT_EQ(lost["videoRequests"], 1);
 }

@@ -130,6 +130,10 @@ TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>()) << "coming back leaves the game paused until the player plays";
   Press(Find<PauseWindow>()->_play.get());
+  // A restart replaces the scene's windows while the HUD is open: only the new one listens.
+  Vantrel::Save::RuntimeLevelManager::Instance().Restart();
+  Frame(3);
+  ASSERT_TRUE(Shown<GameplayWindow>());
   zen::Application::SetPaused(true);
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>());
@@ -223,6 +227,28 @@ TEST_F(InLevelTest, TheHowToPlayWindowOpensOverTheFirstLevelOnceAndNeverAgain) {
   PlayLevel();
   EXPECT_TRUE(Shown<GameplayWindow>());
   EXPECT_FALSE(Shown<HowToPlayWindow>()) << "not again in a later run";
+}
+
+}  // namespace
+}  // namespace inlevel
+
+namespace inlevel {
+namespace {
+
+using namespace Vantrel::UI::Windows;
+
+// The pause and how-to-play windows stop time; the planet's pull must not pile up meanwhile.
+// The first-run window opens before the ship's first physics step, and a window shows many
+// frames a second while the player reads it.
+TEST_F(InLevelTest, AFirstRunPauseDoesNotStoreUpThePlanetsPullOnTheShip) {
+  StartGame(false);
+  PlayLevel();
+  ASSERT_TRUE(Shown<HowToPlayWindow>());
+  for (int i = 0; i < 5000; ++i) engine().Frame(0.001f);
+  Press(Find<HowToPlayWindow>()->_back.get());
+  Seconds(2.0f);
+  EXPECT_NE(zen::SceneObject::Find("space_figher_01"), nullptr) << "the ship did not crash";
+  EXPECT_FALSE(Shown<GameOverWindow>());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the start of the selected level.
 #include <gtest/gtest.h>
 
+#include "audio/audio_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/slider.h"
@@ -159,6 +160,9 @@ TEST_F(MenuTest, WindowsOnTopOfTheListPauseTheGameAndSettingsKeepTheVolumes) {
   EXPECT_FLOAT_EQ(settings->_musicVolume->value(), Vantrel::Save::Settings::Instance()->MusicVolume());
   settings->_audioVolume->SetValue(0.25f);
   settings->_musicVolume->SetValue(0.75f);
+  ASSERT_NE(Vantrel::Audio::AudioManager::Instance(), nullptr);
+  EXPECT_FLOAT_EQ(Vantrel::Audio::AudioManager::Instance()->EffectsVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(Vantrel::Audio::AudioManager::Instance()->MusicVolume(), 0.75f);
 
   // Settings -> how to play -> back -> credits -> back: paused throughout.
   settings->_howToPlay->Press();

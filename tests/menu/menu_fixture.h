@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/window.h"
@@ -20,7 +21,7 @@
 namespace zen::testing {
 
 inline EngineConfig MenuConfig(bool gpu, int width = 1920, int height = 1080) {
-  EngineConfig cfg = EngineConfig::Defaults();
+  EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.assetRoots.insert(cfg.assetRoots.begin(), ZENTHOS_TEST_DATA);
   cfg.dataDir = ScratchDataDir("menu");
   cfg.seed = 7;

@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sky.h"
 
 namespace zen {
 
@@ -93,6 +94,7 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
     items.push_back({mesh.get(), &r->sharedMaterial(), r->propertyBlock(), go.transform().localToWorldMatrix()});
     ++cs.renderers;
   }
+  if (backend_) Sky::AppendTo(cam, items);  // last: it fills only what the scene leaves
   std::vector<ParticleVertex> particles;
   for (ParticleSystem* ps : world_.particleSystems) {
     SceneObject& go = ps->gameObject();
