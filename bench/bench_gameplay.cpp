@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "gameplay/manager.h"
@@ -12,7 +13,7 @@
 namespace {
 
 void BM_LevelFrame(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench-gameplay";
   cfg.seed = 3;
   cfg.headless = true;

@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "engine/core/engine.h"
+#include "support/game_config.h"
+#include "engine//core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/pilot.h"
@@ -14,7 +15,7 @@
 namespace {
 
 void BM_LevelFrameWithHud(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench-hud";
   cfg.seed = 3;
   cfg.headless = true;

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "support/game_config.h"
+#include "engine//core/engine.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
 #include "ui/windows/base/windows_manager.h"
@@ -21,7 +22,7 @@ using Vantrel::UI::Windows::SplashScreenWindow;
 
 std::unique_ptr<zen::Engine> MakeMenu() {
   zen::UseOffscreenVideo();
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   // The menu tests' planet registry: ten levels over the game's three planets.
   cfg.assetRoots.insert(cfg.assetRoots.begin(),
                         std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "menu" / "data");

@@ -8,6 +8,7 @@
 
 #include "ads/ads_network.h"
 #include "engine/core/component.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -36,8 +37,9 @@ class LocalTestNetwork final : public AdsNetwork {
   zen::Ref<zen::SceneObject> interstitial_;
 };
 
-// The interstitial card: counts down, then lets its close button remove it.
-class TestAdInterstitial final : public zen::Behaviour {
+// The interstitial card: counts down, then lets its close button remove it. It handles the
+// pointer itself, so every press on it belongs to the UI and none reaches the game.
+class TestAdInterstitial final : public zen::Behaviour, public zen::PointerHandler {
   ZEN_OBJECT(TestAdInterstitial, zen::Behaviour)
  public:
   static constexpr float CLOSABLE_AFTER = 5.0f;  // seconds of real time
@@ -46,6 +48,7 @@ class TestAdInterstitial final : public zen::Behaviour {
   zen::Ref<zen::Button> closeButton;
 
   bool closable() const { return _shownFor >= CLOSABLE_AFTER; }
+  unsigned HandledPointerEvents() const override { return kDown | kScroll; }
   void OnCreate() override;
   void OnUpdate() override;
   void OnDestroy() override;

@@ -9,6 +9,7 @@
 #include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/meteors.h"
@@ -77,6 +78,15 @@ class LossWatch {
   bool seenAlive_ = false;
   std::string death_;
 };
+
+// Whether the progress file holds what the game has in memory (a sim always writes it, as
+// choosing the level does): a write that failed leaves the old file, or none, behind.
+bool ProgressOnDisk() {
+  using Vantrel::Save::SaveFile;
+  if (!SaveFile::Data()) return false;
+  auto text = ReadWholeFile(PersistentDataPath() / "save.json");
+  return text && *text == SaveFile::Serialize(*SaveFile::Data());
+}
 }  // namespace
 
 SimResult Simulate(const SimOptions& options) {
@@ -134,6 +144,7 @@ SimResult Simulate(const SimOptions& options) {
     result.stars = playing->StarsCount();
   }
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
+  result.saved = ProgressOnDisk();
   manager.OnNewLevelStart.Unsubscribe(startId);
   manager.OnLevelFinish.Unsubscribe(finishId);
   // The level manager outlives this engine; leave no level behind for the next run.
@@ -146,17 +157,18 @@ int RunSim(const SimOptions& options) {
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"cause":"{}"}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits,
-                          r.cause)
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}"}})",
+                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          r.seconds, r.credits, r.saved, r.cause)
                   .c_str());
   } else {
     const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
-    std::puts(fmt::format("level {}: {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
-                          options.level + 1, shown, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
+    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n{}",
+                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks,
+                          StarsName(r.stars), r.saved ? fmt::format("credits saved: {}", r.credits) : "progress not saved")
                   .c_str());
   }
-  return 0;
+  return r.saved ? 0 : kExitFailure;
 }
 
 }  // namespace zen::app

@@ -10,7 +10,7 @@
 using namespace Vantrel::Audio;
 using gameaudio_test::AudioTest;
 
-TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheFirstScene) {
+TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheRandomTable) {
   auto order = [](zen::StartupPhase phase, const std::string& name) {
     for (const auto* hook : zen::StartupHooks::Of(phase))
       if (hook->name == name) return hook->order;
@@ -18,7 +18,8 @@ TEST(AudioStartupTest, TheManagerStartsAfterTheSettingsAndTheAdsAfterTheFirstSce
   };
   EXPECT_GT(order(zen::StartupPhase::BeforeSceneLoad, "AudioManager.InitializeManager"),
             order(zen::StartupPhase::BeforeSceneLoad, "Settings.Load"));
-  EXPECT_GE(order(zen::StartupPhase::AfterSceneLoad, "AdsService.CreateAdsService"), 0);
+  EXPECT_GT(order(zen::StartupPhase::AfterSceneLoad, "AdsService.CreateAdsService"),
+            order(zen::StartupPhase::AfterSceneLoad, "RandomExtensions.Init"));
 }
 
 TEST_F(AudioTest, DefaultVolumesGiveQuietMusicAndFullEffects) {
@@ -183,4 +184,32 @@ TEST_F(NoConfigurationTest, OneLineNamesTheMissingAssetAndNothingEverPlays) {
   manager().PlayAudio("ButtonClick");
   EXPECT_TRUE(Sources().empty());
   EXPECT_EQ(errors.size(), 1u);
+}
+
+// The same manager on the real mixer (SDL's dummy sound driver): music and effects take
+// mixer channels and an ended effect gives its channel back.
+class DeviceAudioTest : public AudioTest {
+ protected:
+  static std::vector<std::filesystem::path> Roots() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR};
+  }
+  DeviceAudioTest() : AudioTest(Roots(), /*device=*/true) {}
+};
+
+TEST_F(DeviceAudioTest, MusicAndEffectsPlayOnMixerChannels) {
+  auto* system = engine.Get<zen::AudioSystem>();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->hasDevice());
+  engine.Start("_MainMenu");
+  engine.Frame(kDt);
+  EXPECT_GE(music().mixerChannel(), 0);
+  manager().PlayAudio("ButtonClick");
+  engine.Frame(kDt);
+  ASSERT_EQ(Sources().size(), 1u);
+  EXPECT_GE(Sources()[0]->source()->mixerChannel(), 0);
+  EXPECT_EQ(system->output()->channelsInUse(), 2);
+  Seconds(0.5);
+  EXPECT_TRUE(Sources().empty());
+  EXPECT_EQ(system->output()->channelsInUse(), 1);
 }

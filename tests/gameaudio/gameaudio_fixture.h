@@ -9,6 +9,8 @@
 
 #include "audio/audio_manager.h"
 #include "audio/players.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_output.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -20,21 +22,23 @@
 
 namespace gameaudio_test {
 
-inline zen::EngineConfig Config(std::vector<std::filesystem::path> roots) {
+inline zen::EngineConfig Config(std::vector<std::filesystem::path> roots, bool device) {
   zen::EngineConfig cfg;
   cfg.assetRoots = std::move(roots);
   cfg.dataDir = zen::testing::ScratchDataDir("gameaudio");
   cfg.seed = 7;
-  cfg.headless = true;
-  cfg.mute = true;
+  cfg.headless = !device;
+  cfg.mute = !device;
   cfg.runStartupHooks = false;
+  if (device) cfg.withoutSubsystems = {"window", "render"};  // sound only: no window needed
   return cfg;
 }
 
 class AudioTest : public ::testing::Test {
  protected:
-  explicit AudioTest(std::vector<std::filesystem::path> roots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR})
-      : engine(Config(std::move(roots))) {
+  explicit AudioTest(std::vector<std::filesystem::path> roots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR},
+                     bool device = false)
+      : engine(Config(std::move(roots), device)) {
     zen::SetLogSink([this](zen::LogLevel level, std::string_view context, std::string_view message) {
       if (level == zen::LogLevel::Error) errors.push_back(std::string(context) + ": " + std::string(message));
     });

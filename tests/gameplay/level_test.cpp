@@ -125,7 +125,7 @@ TEST_F(LevelTest, ACrashIntoThePlanetLosesTheLevelOnceAndLeavesAWreck) {
   StartLevel(0);
   int finishes = 0;
   bool won = true;
-  RuntimeLevelManager::Instance().OnLevelFinish.Subscribe([&](const Vantrel::Save::LevelData& d) {
+  OnLevelFinish([&](const Vantrel::Save::LevelData& d) {
     ++finishes;
     won = d.isSucceeded;
   });

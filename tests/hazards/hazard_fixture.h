@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "support/game_config.h"
+#include "engine//core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "support/scratch_dir.h"
@@ -16,7 +17,7 @@
 namespace zen::testing {
 
 inline EngineConfig BareConfig() {
-  EngineConfig cfg = EngineConfig::Defaults();
+  EngineConfig cfg = GameContentConfig();
   cfg.dataDir = ScratchDataDir("hazards");
   cfg.seed = 11;
   cfg.headless = true;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "support/game_config.h"
+#include "engine//core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"
@@ -37,7 +38,7 @@ bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
 TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
   zen::UseOffscreenVideo();
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = zen::testing::ScratchDataDir("hud-gpu");
   cfg.seed = 1;
   cfg.headless = false;

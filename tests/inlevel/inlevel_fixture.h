@@ -14,6 +14,7 @@
 #include "engine/input/input_state.h"
 #include "engine/ui/rect_transform.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/how_to_play_window_popup.h"
 #include "ui/windows/base/windows_manager.h"
@@ -21,7 +22,7 @@
 namespace inlevel {
 
 inline zen::EngineConfig GameConfig(const std::filesystem::path& dataDir) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = dataDir;
   cfg.seed = 5;
   cfg.headless = true;

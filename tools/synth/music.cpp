@@ -189,7 +189,7 @@ Buffer MenuMusic() {
   MixInto(music, pads, 1.6);
   MixInto(music, lead, 0.5);
   LoopReverb(music, 0.55, 2.8, 0.45, true);
-  MixInto(music, drums, 0.45);  // drums stay drier than the rest
+  MixInto(music, drums, 2.0);  // drums stay drier than the rest
   DcBlock(music, true);
   Normalize(music, 0.8);
   return music;
@@ -234,7 +234,7 @@ Buffer GameplayMusic() {
   }
   // In the first half a plucked call-and-answer line, an octave above the lead's range.
   const std::vector<std::pair<double, double>> call = {
-      {69, 1}, {72, 1}, {76, 2}, {74, 1}, {72, 1}, {71, 2},  //
+      {69, 1}, {72, 1}, {76, 2}, {74, 1}, {72, 1}, {69, 2},  //
       {72, 1}, {74, 1}, {76, 2}, {79, 2}, {76, 2},           //
       {69, 1}, {72, 1}, {76, 2}, {77, 1}, {76, 1}, {74, 2},  //
       {72, 1}, {71, 1}, {67, 2}, {71, 4},

@@ -9,6 +9,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/resources.h"
 #include "engine/core/startup.h"
 
 namespace zen {
@@ -23,14 +24,14 @@ std::vector<SubsystemFactory>& Factories() {
 
 std::vector<std::string> ReadBuildList(const std::vector<std::filesystem::path>& roots) {
   for (auto& root : roots) {
-    auto file = root / "build.json";
-    auto text = ReadWholeFile(file);
-    if (!text) continue;
-    Json j = Json::parse(*text, nullptr, false);
+    auto found = Resources::LocateIn(root, "build.json");
+    if (!found) continue;
+    const auto& file = *found;
+    Json j = ParseContentFile(file);
     if (!j.is_array()) throw ContentError(file.string() + ": expected an array of scene names");
     std::vector<std::string> names;
     for (auto& e : j) {
-      if (!e.is_string()) throw ContentError(file.string() + ": expected scene names, found " + e.dump());
+      if (!e.is_string()) throw ContentError(file.string() + ": expected scene names, found " + e.dump().substr(0, 40));
       names.push_back(e.get<std::string>());
     }
     return names;
@@ -43,9 +44,9 @@ void RegisterSubsystem(SubsystemFactory factory) { Factories().push_back(std::mo
 
 EngineConfig EngineConfig::Defaults() {
   EngineConfig c;
-  if (const char* dir = std::getenv("ZENTHOS_ASSETS_DIR")) c.assetRoots.emplace_back(dir);
-  c.assetRoots.emplace_back(ZENTHOS_ASSETS_DIR);
-  c.assetRoots.emplace_back(ZENTHOS_GENERATED_ASSETS_DIR);
+  std::filesystem::path beside = ExecutableFolder() / "assets";
+  std::error_code ec;
+  if (!ExecutableFolder().empty() && std::filesystem::is_directory(beside, ec)) c.assetRoots.push_back(beside);
   return c;
 }
 
@@ -58,7 +59,7 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   previous_ = g_current;
   g_current = this;
-  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory();
+  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
   uint64_t seed = config_.seed;
   if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   random_.seed(seed);

@@ -115,11 +115,17 @@ void AppendRing(const PlanetSettings& s, Mesh& mesh) {
 }  // namespace
 
 std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
-  if (s.subdivisions < 0 || s.subdivisions > 7) throw std::invalid_argument("planet subdivisions must be 0..7");
-  if (s.radius <= 0) throw std::invalid_argument("planet radius must be positive");
-  if (s.craters < 0 || s.craters > 200) throw std::invalid_argument("planet craters must be 0..200");
-  if (s.ringOuter > 0 && !(s.ringInner > 1.0f && s.ringOuter > s.ringInner))
-    throw std::invalid_argument("planet ring wants 1 < ringInner < ringOuter");
+  using P = PlanetSettings;
+  auto check = [](bool ok, const char* what) {
+    if (!ok) throw std::invalid_argument(std::string("planet ") + what);
+  };
+  check(s.subdivisions >= 0 && s.subdivisions <= P::kMaxSubdivisions, "subdivisions must be 0..7");
+  check(s.radius >= P::kMinRadius && s.radius <= P::kMaxRadius, "radius must be 0.001..10000");
+  check(s.amplitude >= 0 && s.amplitude <= P::kMaxAmplitude, "amplitude must be 0..1");
+  check(s.frequency >= 0 && s.frequency <= P::kMaxFrequency, "frequency must be 0..1000");
+  check(s.octaves >= 1 && s.octaves <= P::kMaxOctaves, "octaves must be 1..16");
+  check(s.craters >= 0 && s.craters <= 200, "craters must be 0..200");
+  check(s.ringOuter <= 0 || (s.ringInner > 1.0f && s.ringOuter > s.ringInner), "ring wants 1 < ringInner < ringOuter");
   static const std::vector<Color> kDefault = {{0.05f, 0.15f, 0.45f}, {0.1f, 0.4f, 0.7f},  {0.85f, 0.8f, 0.55f},
                                               {0.2f, 0.55f, 0.2f},   {0.35f, 0.3f, 0.25f}, {0.95f, 0.95f, 0.97f}};
   const std::vector<Color>& palette = s.palette.empty() ? kDefault : s.palette;
@@ -137,9 +143,8 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
   float lo = 1e9f, hi = -1e9f;
   for (size_t i = 0; i < dirs.size(); ++i) {
     Vec3 p = dirs[i] * s.frequency + offset;
-    const int octaves = std::max(1, s.octaves);
-    heights[i] = s.ridged ? stb_perlin_ridge_noise3(p.x, p.y, p.z, 2.0f, 0.5f, 1.0f, octaves)
-                          : stb_perlin_fbm_noise3(p.x, p.y, p.z, 2.0f, 0.5f, octaves);
+    heights[i] = s.ridged ? stb_perlin_ridge_noise3(p.x, p.y, p.z, 2.0f, 0.5f, 1.0f, s.octaves)
+                          : stb_perlin_fbm_noise3(p.x, p.y, p.z, 2.0f, 0.5f, s.octaves);
     lo = std::min(lo, heights[i]);
     hi = std::max(hi, heights[i]);
   }

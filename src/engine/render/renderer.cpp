@@ -19,12 +19,13 @@ ZEN_REGISTER(MeshRenderer, "MeshRenderer") {
 }
 
 ZEN_REGISTER(PlanetGenerator, "PlanetGenerator") {
+  // The ranges GeneratePlanet accepts (mesh.h).
   t.Field("seed", &PlanetGenerator::seed);
-  t.Field("radius", &PlanetGenerator::radius);
-  t.Field("amplitude", &PlanetGenerator::amplitude);
-  t.Field("frequency", &PlanetGenerator::frequency);
-  t.Field("octaves", &PlanetGenerator::octaves);
-  t.Field("subdivisions", &PlanetGenerator::subdivisions);
+  t.Field("radius", &PlanetGenerator::radius).Range(PlanetSettings::kMinRadius, PlanetSettings::kMaxRadius);
+  t.Field("amplitude", &PlanetGenerator::amplitude).Range(0, PlanetSettings::kMaxAmplitude);
+  t.Field("frequency", &PlanetGenerator::frequency).Range(0, PlanetSettings::kMaxFrequency);
+  t.Field("octaves", &PlanetGenerator::octaves).Range(1, PlanetSettings::kMaxOctaves);
+  t.Field("subdivisions", &PlanetGenerator::subdivisions).Range(0, PlanetSettings::kMaxSubdivisions);
   t.Field("palette", &PlanetGenerator::palette);
   t.Field("seaLevel", &PlanetGenerator::seaLevel);
   t.Field("ridged", &PlanetGenerator::ridged);

@@ -1,15 +1,24 @@
-// The two volumes the settings window shows and changes, in one place: they live in the
-// settings store, which keeps them between runs.
+// The two volumes the settings window shows and changes, in one place: they go through the
+// audio manager, so the music and the playing effects follow the sliders at once, and live
+// in the settings store, which keeps them between runs. Without a manager (parts of the UI
+// run on their own) they are read and written in the store alone.
 #pragma once
+#include "audio/audio_manager.h"
 #include "save/settings.h"
 
 namespace Vantrel::UI::Windows {
 
 struct AudioVolumes {
   static float EffectsVolume() { return Store().EffectsVolume(); }
-  static void SetEffectsVolume(float value) { Store().SetEffectsVolume(value); }
+  static void SetEffectsVolume(float value) {
+    if (auto* audio = Audio::AudioManager::Instance()) audio->SetEffectsVolume(value);
+    else Store().SetEffectsVolume(value);
+  }
   static float MusicVolume() { return Store().MusicVolume(); }
-  static void SetMusicVolume(float value) { Store().SetMusicVolume(value); }
+  static void SetMusicVolume(float value) {
+    if (auto* audio = Audio::AudioManager::Instance()) audio->SetMusicVolume(value);
+    else Store().SetMusicVolume(value);
+  }
 
  private:
   static Vantrel::Save::Settings& Store() {
