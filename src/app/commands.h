@@ -82,9 +82,9 @@ struct SimResult {
   Vantrel::Save::LevelData::StarsCount stars = Vantrel::Save::LevelData::StarsCount::Zero;
   float seconds = 0;
   int credits = 0;
+  bool saved = true;  // the progress file holds the outcome
   // What lost the level: "fuel", "crash", "enemy" or "meteor"; empty unless lost.
   std::string cause;
-  bool saved = true;  // the progress file holds the outcome
 };
 SimResult Simulate(const SimOptions& options);
 // The name of a star rating ("Zero" to "Three").

@@ -35,7 +35,10 @@ Average MeanAround(const std::vector<uint8_t>& pixels, int width, int height, co
   return mean;
 }
 
-TEST_F(MenuTest, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
+// Named as the other GPU tests, which the sanitizer runs leave the GL driver's leaks to.
+using MenuSceneGpu = MenuTest;
+
+TEST_F(MenuSceneGpu, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
   StartMenu("", true, 1280, 720);
   auto* list = OpenList();
   ASSERT_NE(list, nullptr);
