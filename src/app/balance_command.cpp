@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/identity.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace zen::app {
 namespace {
@@ -48,18 +50,8 @@ struct LevelSummary {
   std::map<std::string, int> losses;
 };
 
-// The number of planets the registry lists, read from its data asset as the game would.
-int PlanetCount(const CommonOptions& common) {
-  for (const fs::path& root : MakeConfig(common).assetRoots) {
-    std::ifstream in(root / "PlanetsDB.json");
-    if (!in) continue;
-    nlohmann::json db = nlohmann::json::parse(in, nullptr, false);
-    if (db.is_discarded() || !db.contains("ScenePlanets") || !db["ScenePlanets"].is_array())
-      throw std::runtime_error("balance: " + (root / "PlanetsDB.json").string() + ": no ScenePlanets array");
-    return static_cast<int>(db["ScenePlanets"].size());
-  }
-  throw std::runtime_error("balance: no PlanetsDB.json in the assets folders");
-}
+// The number of planets the registry lists, read from the content as every run checks it.
+int PlanetCount(const CommonOptions& common) { return ReadContentIndex(MakeConfig(common).assetRoots).planets; }
 
 // "A-B" or "A" (from 1) within 1..count.
 std::pair<int, int> ParseLevels(const std::string& text, int count) {
@@ -84,7 +76,11 @@ double Median(std::vector<double> v) {
 [[noreturn]] void RunChild(const BalanceOptions& options, const Run& run, const fs::path& dataDir, int fd) {
   int code = 0;
   try {
-    ::setenv("ZENTHOS_LOG_QUIET", "1", 1);
+    // Each run logs to its own scratch folder; only errors reach the terminal.
+    LogOptions log;
+    log.file = dataDir / kLogFileName;
+    log.terminalLevel = LogLevel::Error;
+    ConfigureLog(log);
     if (int null = ::open("/dev/null", O_WRONLY); null >= 0) {
       ::dup2(null, STDOUT_FILENO);
       ::close(null);
@@ -313,6 +309,7 @@ int RunBalance(const BalanceOptions& options) {
   const std::string text = options.json ? Json(levels) : Table(levels, options.markdown);
   std::fputs(text.c_str(), stdout);
   if (options.json) std::fputs("\n", stdout);
+  std::fflush(stdout);
   std::fprintf(stderr, "zenthos balance: %zu runs (%d planets x %d seeds) in %.1f s on %d processes\n", runs.size(),
                range.second - range.first + 1, options.seeds, elapsed, std::min<int>(jobs, static_cast<int>(runs.size())));
   return 0;

@@ -97,10 +97,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 100000000));
   soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")->check(CLI::Range(1.0f, 3600.0f));
 
-  CLI::App* balance = app.add_subcommand("balance", "Fly the pilot over many seeds per planet and sum up the difficulty");
+  CLI::App* balance = app.add_subcommand(
+      "balance", "Fly the pilot over many seeds per planet and sum up the difficulty (each run on a scratch data folder)");
   BalanceOptions balanceOptions;
   addCommon(*balance, balanceOptions.common);
-  balance->add_option("--levels", balanceOptions.levels, "Planets as A-B or A, numbered from 1 (default: all)");
+  balance->add_option("--levels", balanceOptions.levels, "Planets as A-B or A, numbered from 1 as the game shows them (default: all)");
   balance->add_option("--seeds", balanceOptions.seeds, "Runs per planet, seeds 1..N after --seed (default 20)");
   balance->add_option("--jobs", balanceOptions.jobs, "Runs at once, one process each (default: one per core)");
   balance->add_option("--seconds", balanceOptions.seconds, "Most seconds of game time per run (default 600)");
@@ -129,9 +130,8 @@ int main(int argc, char** argv) {
       CheckLevel(simOptions.level, content);
       return RunSim(simOptions);
     }
-    if (*balance) {
-      return RunBalance(balanceOptions);
-    }
+    // No PrepareRun: every balance run keeps its saves in a scratch folder, never the player's.
+    if (*balance) return RunBalance(balanceOptions);
     if (*soak) {
       // No PrepareRun: without --data-dir the soak plays on a scratch folder, never the player's.
       CheckDataDir(soakDataDir, soakOptions.common);

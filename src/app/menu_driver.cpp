@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/loss_watch.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -145,6 +146,8 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   Driver driver(engine);
   ThroughMenuResult out;
   SimResult& result = out.level;
+  LossWatch watch;
+  bool leaving = false;  // the player leaves through the pause window: no loss to name
 
   auto& manager = RuntimeLevelManager::Instance();
   std::shared_ptr<RuntimeLevel> level;
@@ -155,10 +158,12 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
     });
   });
   auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+    if (leaving) return;
     result.finished = true;
     result.won = data.isSucceeded;
     result.score = data.score;
     result.stars = data.stars;
+    if (!data.isSucceeded) result.cause = watch.Cause(level ? level->Fuel() : 0.0f);
   });
 
   driver.WaitFor("the splash window", [&] { return driver.Shown<SplashScreenWindow>() != nullptr; });
@@ -194,7 +199,10 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   }
   const auto frames = static_cast<uint64_t>(options.seconds / kDt);
   uint64_t frame = 0;
-  for (; frame < frames && !result.finished; ++frame) engine.Frame(kDt);
+  for (; frame < frames && !result.finished; ++frame) {
+    engine.Frame(kDt);
+    watch.AfterFrame();
+  }
   result.seconds = static_cast<float>(frame) * kDt;
   // The player takes their finger off: the pilot goes (its last presses are applied in the
   // next frame), then the pointer is released.
@@ -208,6 +216,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
     // Out of time: the player leaves through the pause window, which fails the level.
     result.score = playing->Score();
     result.stars = playing->StarsCount();
+    leaving = true;
     driver.Press("the pause button", driver.Shown<GameplayWindow>()->_pauseButton.get());
     driver.WaitFor("the pause window", [&] { return driver.Shown<PauseWindow>() != nullptr; });
     driver.Press("the pause window's menu button", driver.Shown<PauseWindow>()->_menu.get());
@@ -224,6 +233,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   });
   out.list = ReadList(*driver.Shown<LevelListWindow>());
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
+  result.saved = ProgressOnDisk();
   manager.OnNewLevelStart.Unsubscribe(startId);
   manager.OnLevelFinish.Unsubscribe(finishId);
   if (manager.Current()) manager.FinishCurrentLevel(false);
@@ -244,18 +254,21 @@ int RunSimThroughMenu(const SimOptions& options) {
   const char* outcome = !r.finished ? "left" : r.won ? "won" : "lost";
   if (options.json) {
     // "stars" lists the stars every level shows in the list; "levelStars" is this run's rating.
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"videoRequests":{},"available":{},"stars":{}}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds,
-                          run.list.credits, run.videoRequests, IntList(run.list.available), IntList(run.list.stars))
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}","videoRequests":{},"available":{},"stars":{}}})",
+                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          r.seconds, run.list.credits, r.saved, r.cause, run.videoRequests, IntList(run.list.available),
+                          IntList(run.list.stars))
                   .c_str());
   } else {
-    std::puts(fmt::format("level {}: {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n"
-                          "video requests: {}\nback at the level list: credits {}, available levels {}, stars {}",
-                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          run.videoRequests, run.list.credits, IntList(run.list.available), IntList(run.list.stars))
+    const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
+    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n"
+                          "video requests: {}\nback at the level list: credits {}, available levels {}, stars {}\n{}",
+                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          run.videoRequests, run.list.credits, IntList(run.list.available), IntList(run.list.stars),
+                          r.saved ? "progress saved" : "progress not saved")
                   .c_str());
   }
-  return 0;
+  return r.saved ? 0 : kExitFailure;
 }
 
 }  // namespace zen::app

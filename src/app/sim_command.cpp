@@ -1,20 +1,16 @@
 // zenthos sim: starts one level as the level list would and plays it headless, with the
 // built-in pilot or with nobody at the controls, then prints what happened.
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/loss_watch.h"
 #include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
-#include "engine/core/files.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
-#include "gameplay/meteors.h"
 #include "gameplay/pilot.h"
-#include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
 #include "ui/how_to_play_window_popup.h"
@@ -30,64 +26,6 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   }
   return "?";
 }
-
-namespace {
-// Whether the progress file holds what the game has in memory (a sim always writes it, as
-// choosing the level does): a write that failed leaves the old file, or none, behind.
-bool ProgressOnDisk() {
-  using Vantrel::Save::SaveFile;
-  if (!SaveFile::Data()) return false;
-  auto text = ReadWholeFile(PersistentDataPath() / "save.json");
-  return text && *text == SaveFile::Serialize(*SaveFile::Data());
-}
-
-// Names what ended a lost level. The ship dies by crashing into the ground (the loss is
-// booked at once), or by a hazard's blast (the loss comes later, when the tank runs dry), so
-// the watch notes the first frame the ship is dead and what was closest to it then.
-class LossWatch {
- public:
-  void AfterFrame() {
-    if (SceneObject* ship = SceneObject::Find("space_figher_01"); ship && !VT_CharacterController::deadshippo) {
-      shipAt_ = ship->transform().position();
-      seenAlive_ = true;
-    } else if (seenAlive_ && death_.empty() && VT_CharacterController::deadshippo) {
-      death_ = Nearest(shipAt_);
-    }
-  }
-  // Called as the loss is booked.
-  std::string Cause(float fuel) {
-    if (!death_.empty()) return death_;
-    if (fuel <= 0) return "fuel";
-    if (SceneObject* ship = SceneObject::Find("space_figher_01")) shipAt_ = ship->transform().position();
-    return Nearest(shipAt_);
-  }
-
- private:
-  // "meteor" or "enemy" for the nearest hazard within reach of `at`, else "crash".
-  static std::string Nearest(const Vec3& at) {
-    constexpr float kReach = 8.0f;
-    float nearest = kReach;
-    std::string cause = "crash";
-    for (auto& go : Engine::Current().objects()) {
-      if (!go->activeInHierarchy() || go->GetComponent<VT_CharacterController>()) continue;
-      std::string name = go->name();
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-      const bool meteor = go->GetComponent<Meteor>() || name.find("meteor") != std::string::npos;
-      const bool enemy = go->CompareTag("enemy") || name == "vraj" || name.find("enemy") != std::string::npos;
-      if (!meteor && !enemy) continue;
-      const float d = glm::length(go->transform().position() - at);
-      if (d < nearest) {
-        nearest = d;
-        cause = meteor ? "meteor" : "enemy";
-      }
-    }
-    return cause;
-  }
-  Vec3 shipAt_{0};
-  bool seenAlive_ = false;
-  std::string death_;
-};
-}  // namespace
 
 SimResult Simulate(const SimOptions& options) {
   using namespace Vantrel::Save;

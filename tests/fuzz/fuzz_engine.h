@@ -10,6 +10,7 @@
 #include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/startup.h"
+#include "support/game_config.h"
 
 namespace fuzz {
 

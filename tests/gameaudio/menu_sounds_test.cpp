@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"

@@ -1,6 +1,8 @@
 // The in-level windows over the authored scene: the HUD's texts and pop-ups, subscriptions
 // across pauses, the game-over window's timing and content, the video requests, leaving
-// from the pause window, Escape and focus loss, and the first-run how-to-play window.
+// from the pause window, Escape, the gamepad's Start and focus loss, and the first-run
+// how-to-play window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <any>
@@ -139,6 +141,31 @@ TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
   EXPECT_TRUE(Shown<PauseWindow>());
 }
 
+// The gamepad's Start pauses and plays on, as Escape does.
+TEST_F(InLevelTest, TheGamepadsStartButtonPausesAndGoesBack) {
+  StartGame(true, true);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  auto start = [&] {
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    Frame();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    Frame();
+  };
+  PlayLevel();
+  Grounded();
+  start();
+  EXPECT_TRUE(Shown<PauseWindow>());
+  EXPECT_TRUE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  start();
+  EXPECT_TRUE(Shown<GameplayWindow>());
+  EXPECT_FALSE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+}
+
 TEST_F(InLevelTest, AWinShowsTheResultTwoRealSecondsLaterEvenWithTimeStopped) {
   StartGame();
   PlayLevel();
@@ -180,6 +207,23 @@ TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo)
   EXPECT_EQ(Vantrel::Save::SaveFile::Data()->Credits(), 0);
 
   Press(over->_menu.get());
+  Frame();
+  EXPECT_TRUE(InScene("_MainMenu"));
+}
+
+// The level behind the game-over window has ended: Escape must not reopen its HUD.
+TEST_F(InLevelTest, EscapeLeavesTheGameOverWindowOpen) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SetFuel(5);
+  level->SpherePicked(false);
+  ASSERT_TRUE(Shown<GameOverWindow>());
+  Key("escape");
+  EXPECT_TRUE(Shown<GameOverWindow>());
+  EXPECT_FALSE(Shown<GameplayWindow>());
+  EXPECT_EQ(Current(), Find<GameOverWindow>());
+  Press(Find<GameOverWindow>()->_menu.get());
   Frame();
   EXPECT_TRUE(InScene("_MainMenu"));
 }

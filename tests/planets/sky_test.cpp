@@ -7,7 +7,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sky.h"
-#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {
@@ -16,14 +15,16 @@ namespace {
 class SkyTest : public ::testing::Test {
  protected:
   static EngineConfig Config() {
-    EngineConfig cfg = GameContentConfig();
+    // The render tests' small scene: a camera and a few meshes, no UI.
+    EngineConfig cfg;
+    cfg.assetRoots = {std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data", ZENTHOS_ASSETS_DIR};
     cfg.dataDir = ScratchDataDir("sky");
     cfg.headless = true;
     cfg.mute = true;
     cfg.runStartupHooks = false;
     return cfg;
   }
-  SkyTest() : engine(Config()) { engine.Start(); }
+  SkyTest() : engine(Config()) { engine.Start("render_test"); }
   ~SkyTest() override { std::filesystem::remove_all(engine.config().dataDir); }
   Engine engine;
 };

@@ -99,7 +99,8 @@ TEST(ContentAtStart, ABrokenPlanetRegistryIsAContentErrorNamingItsFile) {
 
 TEST(ContentAtStart, ALevelWhosePlanetTemplateIsMissingIsAnErrorAndDoesNotStart) {
   ScratchFolder data, assets;
-  WriteText(assets.path / "PlanetsDB.json", R"({"type":"PlanetsDB","ScenePlanets":[{"value":"_Zenthos/Planets/Nowhere"}]})");
+  WriteText(assets.path / "PlanetsDB.json", R"({"type":"PlanetsDB","ScenePlanets":[{"value":"_Zenthos/Planets/Nowhere"}],
+                                                  "UIPlanets":[{"value":"_Zenthos/Planets/Planet1_UI"}]})");
   zen::Engine engine(GameConfig(data.path, assets.path));
   engine.Start();
   LogCapture log;

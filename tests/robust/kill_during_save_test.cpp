@@ -20,6 +20,7 @@
 #include "engine/core/startup.h"
 #include "save/save_file.h"
 #include "save/settings.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace robust_test {

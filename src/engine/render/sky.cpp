@@ -201,7 +201,7 @@ std::shared_ptr<Mesh> BuildDome(const Sky& s, const Layout& l, const Color& back
   if (s.nebulaColor.a <= 0 && s.sunColor.a <= 0) return nullptr;
   PlanetSettings sphere;
   sphere.amplitude = 0;
-  sphere.subdivisions = s.sunColor.a > 0 ? 5 : 4;  // finer where a sun's glow must look round
+  sphere.subdivisions = 4;
   auto mesh = GeneratePlanet(sphere);
   mesh->SetName("SkyDome");
   for (size_t i = 0; i < mesh->positions.size(); ++i) {
