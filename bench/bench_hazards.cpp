@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "gameplay/manager.h"
@@ -21,7 +22,7 @@ int MeteorsAlive(zen::Engine& engine) {
 }
 
 void BM_HazardFrame(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench-hazards";
   cfg.seed = 5;
   cfg.headless = true;
