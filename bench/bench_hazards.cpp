@@ -1,4 +1,4 @@
-// One headless frame of the third planet in full play with its hazards: meteors up to the
+// One headless frame of the sixth planet in full play with its hazards: meteors up to the
 // planet's most alive at once (the authored number, and the default of 100), the enemy ship
 // with its fire, and the worms; game logic, physics and particles.
 #include <benchmark/benchmark.h>
@@ -36,7 +36,7 @@ void BM_HazardFrame(benchmark::State& state) {
     zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
     zen::SceneManager::LoadSceneAsync("_Gameplay");
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    manager.StartNewLevel(2);
+    manager.StartNewLevel(5);  // the sixth planet: meteors, the enemy and worms
     for (int i = 0; i < 10 && !GameplayManager::instance; ++i) engine.Frame(1.0f / 60.0f);
     if (!GameplayManager::instance) {
       state.SkipWithError("the planet did not load");
