@@ -12,6 +12,7 @@
 #include "engine/core/template.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
+#include "gameplay/enemy.h"
 #include "gameplay/level_fixture.h"
 #include "gameplay/spheres.h"
 #include "toolbox/registry.h"
@@ -78,6 +79,11 @@ TEST_P(PlanetContentTest, LoadsAndPlaysCleanlyWithSpacedSpheresAndItsOwnPreview)
       ASSERT_GE(glm::distance(spheres[a], spheres[b]), 8.0f) << "spheres " << a << " and " << b;
 
   EXPECT_TRUE(errors.empty()) << errors.front();
+
+  // An enemy flies over every planet; on the first three it is a scout without hostile fire.
+  SceneObject* enemy = SceneObject::Find("vraj");
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(!enemy->GetComponentsInChildren<ParticleDestroyShip>(true).empty(), index >= 3) << "hostile fire on planet " << index + 1;
 
   // The preview: the same planet (seed, palette, ring) on the preview layer, with its mesh.
   auto preview = Resources::Load<Template>(PlanetsDB::Instance()->UIPlanets[index].value);
