@@ -75,7 +75,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (std::find(config_.withoutSubsystems.begin(), config_.withoutSubsystems.end(), f.name) !=
         config_.withoutSubsystems.end())
       continue;
-    if (auto s = f.create(*this, config_)) subsystems_.push_back(std::move(s));
+    if (auto s = f.create(*this, config_)) {
+      subsystems_.push_back(std::move(s));
+      subsystemNames_.push_back(f.name);
+    }
   }
 }
 
@@ -137,25 +140,53 @@ void Engine::Frame(float dt) {
   realTime_ += dt;
   ++frameCount_;
 
-  auto posted = std::move(posted_);
-  posted_.clear();
-  for (auto& fn : posted) fn();
-  ProcessLoads();
-  for (auto& s : subsystems_) s->BeginFrame();
-  RunPhysicsSteps();
-  RunPendingStarts();
-  RunUpdates();
-  RunRoutines();
-  RunInvokes();
-  RunLateUpdates();
-  for (auto& s : subsystems_) s->LateFrame();
-  for (auto& s : subsystems_) s->Render();
-  FlushDestroyed();
+  RunPosted();
+  RunStage("scene loading", [this] { ProcessLoads(); });
+  auto eachSubsystem = [this](const char* hook, auto call) {
+    for (size_t i = 0; i < subsystems_.size(); ++i)
+      RunStage(hook, [&] {
+        try {
+          call(*subsystems_[i]);
+        } catch (const std::exception& e) {
+          throw std::runtime_error(subsystemNames_[i] + ": " + e.what());
+        }
+      });
+  };
+  eachSubsystem("BeginFrame", [](Subsystem& s) { s.BeginFrame(); });
+  RunStage("physics steps", [this] { RunPhysicsSteps(); });
+  RunStage("starts", [this] { RunPendingStarts(); });
+  RunStage("updates", [this] { RunUpdates(); });
+  RunStage("routines", [this] { RunRoutines(); });
+  RunStage("scheduled calls", [this] { RunInvokes(); });
+  RunStage("late updates", [this] { RunLateUpdates(); });
+  eachSubsystem("LateFrame", [](Subsystem& s) { s.LateFrame(); });
+  eachSubsystem("Render", [](Subsystem& s) { s.Render(); });
+  RunStage("destruction", [this] { FlushDestroyed(); });
   inFrame_ = false;
 }
 
-void Engine::LogGuardedFailure(const Component& c, const char* callback, const std::exception& e) {
-  LogError("engine", "{}.{} on '{}' failed: {}", c.GetType().name, callback, c.gameObject().name(), e.what());
+void Engine::RunStage(const char* stage, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogError("engine", "frame {}: {} failed: {}", frameCount_, stage, e.what());
+    ResetFrameState();
+  } catch (...) {
+    LogError("engine", "frame {}: {} failed with an exception that is not a std::exception", frameCount_, stage);
+    ResetFrameState();
+  }
+}
+
+// What a stage that stopped half-way may leave set.
+void Engine::ResetFrameState() {
+  inPhysicsStep_ = false;
+  if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::RunPosted() {
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& fn : posted) RunStage("a posted call", fn);
 }
 
 void Engine::RunPhysicsSteps() {
@@ -170,7 +201,7 @@ void Engine::RunPhysicsSteps() {
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
       if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-        Guarded(*b, "OnPhysicsStep", [b] { b->OnPhysicsStep(); });
+        CallSafely("engine", *b, "OnPhysicsStep", [b] { b->OnPhysicsStep(); });
     }
     for (auto& s : subsystems_) s->PhysicsStep(static_cast<float>(step));
     inPhysicsStep_ = false;
@@ -192,7 +223,7 @@ void Engine::RunPendingStarts() {
       }
       b->started_ = true;
       progressed = true;
-      Guarded(*b, "OnStart", [b] { b->OnStart(); });
+      CallSafely("engine", *b, "OnStart", [b] { b->OnStart(); });
     }
     if (!progressed) break;
   }
@@ -203,7 +234,7 @@ void Engine::RunUpdates() {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      Guarded(*b, "OnUpdate", [b] { b->OnUpdate(); });
+      CallSafely("engine", *b, "OnUpdate", [b] { b->OnUpdate(); });
   }
 }
 
@@ -212,7 +243,7 @@ void Engine::RunLateUpdates() {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      Guarded(*b, "OnLateUpdate", [b] { b->OnLateUpdate(); });
+      CallSafely("engine", *b, "OnLateUpdate", [b] { b->OnLateUpdate(); });
   }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/scene.h"
@@ -216,19 +217,15 @@ class Engine {
   void ComponentCameAlive(Component& c);      // OnCreate (+ OnEnable) of one component
   void ActiveChanged(SceneObject& go, bool nowActive);
   void EnabledChanged(Component& c, bool nowEnabled);
-  // Callbacks that throw are logged with their context; the frame goes on.
-  template <class F>
-  void Guarded(const Component& c, const char* callback, F&& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      LogGuardedFailure(c, callback, e);
-    }
-  }
-  static void LogGuardedFailure(const Component& c, const char* callback, const std::exception& e);
+  // Runs one stage of the frame; what it throws is logged with the stage's name and the
+  // frame goes on with the next stage.
+  void RunStage(const char* stage, const std::function<void()>& f);
+  void RunPosted();
+  void ResetFrameState();
 
   EngineConfig config_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::vector<std::string> subsystemNames_;  // beside subsystems_, for fault messages
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::mt19937_64 random_;
 

@@ -149,10 +149,10 @@ void Engine::ComponentCameAlive(Component& c) {
     pendingStart_.emplace_back(b);
   }
   Ref<Component> alive(&c);
-  Guarded(c, "OnCreate", [&c] { c.OnCreate(); });
+  CallSafely("engine", c, "OnCreate", [&c] { c.OnCreate(); });
   if (alive && c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroying_ && !c.enabledCalled_) {
     c.enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    CallSafely("engine", c, "OnEnable", [&c] { c.OnEnable(); });
   }
 }
 
@@ -168,7 +168,7 @@ void Engine::ActiveChanged(SceneObject& go, bool nowActive) {
         ComponentCameAlive(*c);
       } else if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
-        Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
+        CallSafely("engine", *c, "OnEnable", [c] { c->OnEnable(); });
       }
     }
   } else {
@@ -176,7 +176,7 @@ void Engine::ActiveChanged(SceneObject& go, bool nowActive) {
       Component* c = ref.get();
       if (c && c->enabledCalled_) {
         c->enabledCalled_ = false;
-        Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
+        CallSafely("engine", *c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
   }
@@ -186,10 +186,10 @@ void Engine::EnabledChanged(Component& c, bool nowEnabled) {
   if (!c.created_ || c.destroying_ || !c.owner_->activeInHierarchy_) return;
   if (nowEnabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    CallSafely("engine", c, "OnEnable", [&c] { c.OnEnable(); });
   } else if (!nowEnabled && c.enabledCalled_) {
     c.enabledCalled_ = false;
-    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+    CallSafely("engine", c, "OnDisable", [&c] { c.OnDisable(); });
   }
 }
 
@@ -233,12 +233,12 @@ void Engine::DestroyNow(SceneObject& go) {
       Component* comp = c.get();
       if (comp->enabledCalled_) {
         comp->enabledCalled_ = false;
-        Guarded(*comp, "OnDisable", [comp] { comp->OnDisable(); });
+        CallSafely("engine", *comp, "OnDisable", [comp] { comp->OnDisable(); });
       }
     }
     for (auto& c : o->components_) {
       Component* comp = c.get();
-      if (comp->created_) Guarded(*comp, "OnDestroy", [comp] { comp->OnDestroy(); });
+      if (comp->created_) CallSafely("engine", *comp, "OnDestroy", [comp] { comp->OnDestroy(); });
       if (auto* b = dynamic_cast<Behaviour*>(comp)) {
         StopAllRoutines(*b);
         if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
@@ -271,9 +271,9 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroying_ = true;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
-    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+    CallSafely("engine", c, "OnDisable", [&c] { c.OnDisable(); });
   }
-  if (c.created_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  if (c.created_) CallSafely("engine", c, "OnDestroy", [&c] { c.OnDestroy(); });
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     StopAllRoutines(*b);
     if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {

@@ -1,5 +1,6 @@
 // Input state of the frame, the game-facing queries and the input subsystem, which also
 // plays scripted input and delivers pointer down/up to scene objects under the pointer.
+#include "engine/core/safe_call.h"
 #include "engine/input/input.h"
 
 #include <algorithm>
@@ -221,18 +222,10 @@ class PointerObjects final : public Subsystem {
     return hit.collider ? &hit.collider->gameObject() : nullptr;
   }
   static void Send(SceneObject& target, bool down) {
-    std::vector<Ref<Behaviour>> behaviours;
-    for (Behaviour* b : target.GetComponents<Behaviour>()) behaviours.emplace_back(b);
-    for (auto& b : behaviours) {
-      if (!b || !b->isActiveAndEnabled()) continue;
-      try {
-        if (down) b->OnPointerDown();
-        else b->OnPointerUp();
-      } catch (const std::exception& e) {
-        LogError("input", "{}.{} on '{}' failed: {}", b->GetType().name, down ? "OnPointerDown" : "OnPointerUp",
-                 target.name(), e.what());
-      }
-    }
+    CallBehavioursOf("input", target, down ? "OnPointerDown" : "OnPointerUp", [down](Behaviour& b) {
+      if (down) b.OnPointerDown();
+      else b.OnPointerUp();
+    });
   }
   Engine& engine_;
   Ref<SceneObject> pressed_;
