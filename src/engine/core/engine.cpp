@@ -197,12 +197,7 @@ void Engine::RunPhysicsSteps() {
     accumulator_ -= step;
     inPhysicsStep_ = true;
     RunPendingStarts();
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-        CallSafely("engine", *b, "OnPhysicsStep", [b] { b->OnPhysicsStep(); });
-    }
+    RunCallbackList(kPhysicsStepCallback, "OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
     for (auto& s : subsystems_) s->PhysicsStep(static_cast<float>(step));
     inPhysicsStep_ = false;
   }
@@ -229,21 +224,58 @@ void Engine::RunPendingStarts() {
   }
 }
 
-void Engine::RunUpdates() {
-  const size_t n = behaviours_.size();
+// Behaviours that come alive during the walk wait for the next one.
+template <class F>
+void Engine::RunCallbackList(FrameCallback which, const char* name, F call) {
+  const std::vector<Behaviour*>& list = callbackLists_[which].items;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = list[i];
     if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      CallSafely("engine", *b, "OnUpdate", [b] { b->OnUpdate(); });
+      CallSafely("engine", *b, name, [&] { call(*b); });
   }
 }
 
+void Engine::RunUpdates() {
+  RunCallbackList(kUpdateCallback, "OnUpdate", [](Behaviour& b) { b.OnUpdate(); });
+}
+
 void Engine::RunLateUpdates() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      CallSafely("engine", *b, "OnLateUpdate", [b] { b->OnLateUpdate(); });
+  RunCallbackList(kLateUpdateCallback, "OnLateUpdate", [](Behaviour& b) { b.OnLateUpdate(); });
+}
+
+void Engine::JoinCallbackLists(Behaviour& b) {
+  const TypeInfo& type = b.GetType();
+  // A class derived without registering a type of its own may override anything.
+  const unsigned mask = type.cppType == std::type_index(typeid(b)) ? type.frameCallbacks : ~0u;
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    if ((mask & (1u << k)) == 0) continue;
+    auto& list = callbackLists_[k].items;
+    b.listSlots_[k] = list.size();
+    list.push_back(&b);
+  }
+}
+
+void Engine::LeaveCallbackLists(Behaviour& b) {
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    CallbackList& list = callbackLists_[k];
+    const size_t slot = b.listSlots_[k];
+    if (slot < list.items.size() && list.items[slot] == &b) {
+      list.items[slot] = nullptr;
+      ++list.dead;
+    }
+    b.listSlots_[k] = SIZE_MAX;
+  }
+}
+
+// Only between frames: the walks above index the lists.
+void Engine::CompactCallbackLists() {
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    CallbackList& list = callbackLists_[k];
+    if (list.dead <= 64 || list.dead * 2 <= list.items.size()) continue;
+    std::erase(list.items, nullptr);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->listSlots_[k] = i;
+    list.dead = 0;
   }
 }
 

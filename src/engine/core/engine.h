@@ -204,6 +204,11 @@ class Engine {
   void RunRoutines();
   void RunInvokes();
   void RunLateUpdates();
+  template <class F>
+  void RunCallbackList(FrameCallback which, const char* name, F call);
+  void JoinCallbackLists(Behaviour& b);
+  void LeaveCallbackLists(Behaviour& b);
+  void CompactCallbackLists();
   void ProcessLoads();
   void PerformLoad(int buildIndex);
   void FlushDestroyed();
@@ -234,8 +239,13 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Behaviour*> behaviours_;
-  size_t deadBehaviours_ = 0;
+  // Per frame callback, the behaviours whose type overrides it, in the order they came
+  // alive; a destroyed one leaves a null until the list is compacted at the end of a frame.
+  struct CallbackList {
+    std::vector<Behaviour*> items;
+    size_t dead = 0;
+  };
+  CallbackList callbackLists_[kFrameCallbackCount];
   std::vector<Ref<Behaviour>> pendingStart_;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -144,8 +144,7 @@ void Engine::ComponentCameAlive(Component& c) {
   if (c.created_ || c.destroying_) return;
   c.created_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->listIndex_ = behaviours_.size();
-    behaviours_.push_back(b);
+    JoinCallbackLists(*b);
     pendingStart_.emplace_back(b);
   }
   Ref<Component> alive(&c);
@@ -241,10 +240,7 @@ void Engine::DestroyNow(SceneObject& go) {
       if (comp->created_) CallSafely("engine", *comp, "OnDestroy", [comp] { comp->OnDestroy(); });
       if (auto* b = dynamic_cast<Behaviour*>(comp)) {
         StopAllRoutines(*b);
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
-          behaviours_[b->listIndex_] = nullptr;
-          ++deadBehaviours_;
-        }
+        LeaveCallbackLists(*b);
       }
     }
   }
@@ -276,10 +272,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.created_) CallSafely("engine", c, "OnDestroy", [&c] { c.OnDestroy(); });
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     StopAllRoutines(*b);
-    if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
-      behaviours_[b->listIndex_] = nullptr;
-      ++deadBehaviours_;
-    }
+    LeaveCallbackLists(*b);
   }
   c.MarkDead();
   auto& comps = c.gameObject().components_;
@@ -299,11 +292,7 @@ void Engine::FlushDestroyed() {
   PurgeRoutines();
   graveyard_.clear();
   componentGraveyard_.clear();
-  if (deadBehaviours_ > 64 && deadBehaviours_ * 2 > behaviours_.size()) {
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
-    deadBehaviours_ = 0;
-  }
+  CompactCallbackLists();
 }
 
 // ---- free functions of template.h -----------------------------------------------------------
