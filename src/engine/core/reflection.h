@@ -119,7 +119,15 @@ class TypeInfo {
   void* (*toBase)(void*) = nullptr;
   void* (*fromObject)(Object*) = nullptr;
 
+  // The chain of bases from the root class down to this type itself.
+  std::vector<const TypeInfo*> lineage;
+
   bool IsA(const TypeInfo& other) const;
+  // Whether `cls` is this type or one of its base classes (interfaces aside): constant time.
+  bool DerivesFrom(const TypeInfo& cls) const {
+    const size_t depth = cls.lineage.size();
+    return depth != 0 && depth <= lineage.size() && lineage[depth - 1] == &cls;
+  }
   // Converts a pointer to an instance of this type into a pointer to its base `target`.
   void* Upcast(void* obj, const TypeInfo& target) const;
   const void* Upcast(const void* obj, const TypeInfo& target) const {
