@@ -131,6 +131,8 @@ class Engine {
   void DestroyImmediate(Object* object);
   void DontDestroyOnLoad(SceneObject* object);
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  // Counts layer changes of live objects, so that layers' lists can be refreshed lazily.
+  uint64_t layerChanges() const { return layerChanges_; }
   // Adds a component to a live object and runs its creation callbacks.
   Component* AttachComponent(SceneObject& go, std::unique_ptr<Component> component);
 
@@ -262,6 +264,7 @@ class Engine {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedStepScaled_ = 0;
   double time_ = 0, realTime_ = 0, accumulator_ = 0;
   uint64_t frameCount_ = 0;
+  uint64_t layerChanges_ = 0;
   float timeScale_ = 1.0f;
   bool inPhysicsStep_ = false;
   bool inFrame_ = false;
