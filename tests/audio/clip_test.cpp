@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Audio, GeneratedClips, ::testing::Values(
     GeneratedClip{"Audio/takeoff", 1.0f, 4.0f, 1, true},
     GeneratedClip{"Audio/music_menu", 20.0f, 40.0f, 2, false},
     GeneratedClip{"Audio/music_gameplay", 20.0f, 40.0f, 2, false}),
-    [](const ::testing::TestParamInfo<GeneratedClip>& info) { return std::string(info.param.path).substr(6); });
+    [](const ::testing::TestParamInfo<GeneratedClip>& clip) { return std::string(clip.param.path).substr(6); });
 
 TEST_F(AudioEngineTest, ResourcesCacheAClipAndNameIt) {
   auto a = Resources::Load<AudioClip>("Audio/click");
