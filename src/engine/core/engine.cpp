@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -47,6 +48,11 @@ EngineConfig EngineConfig::Defaults() {
   c.assetRoots.emplace_back(ZENTHOS_ASSETS_DIR);
   c.assetRoots.emplace_back(ZENTHOS_GENERATED_ASSETS_DIR);
   return c;
+}
+
+size_t Engine::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::Current() {
@@ -97,7 +103,7 @@ Engine::~Engine() {
   componentGraveyard_.clear();
   detail::SavePrefsIfChanged();
   while (!subsystems_.empty()) subsystems_.pop_back();
-  services_.clear();
+  while (!services_.empty()) services_.pop_back();
   g_current = previous_;
 }
 
