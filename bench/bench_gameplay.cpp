@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
@@ -11,7 +13,7 @@
 namespace {
 
 void BM_LevelFrame(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench-gameplay";
   cfg.seed = 3;
   cfg.headless = true;
@@ -19,6 +21,7 @@ void BM_LevelFrame(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
+    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
     zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
     pilot->AddComponent<Pilot>();
     zen::DontDestroyOnLoad(pilot);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
@@ -52,7 +53,7 @@ void BuildCanvas() {
 }
 
 void BM_Canvas500LayoutAndDraw(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos_bench_ui";
   cfg.runStartupHooks = false;
   cfg.windowWidth = 1920;
@@ -76,7 +77,7 @@ BENCHMARK(BM_Canvas500LayoutAndDraw)->Unit(benchmark::kMicrosecond);
 
 // Finding the topmost element under the pointer (what every press and drag frame costs).
 void BM_Canvas500Raycast(benchmark::State& state) {
-  zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+  zen::EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos_bench_ui";
   cfg.runStartupHooks = false;
   cfg.windowWidth = 1920;

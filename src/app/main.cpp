@@ -1,74 +1,140 @@
 // The zenthos executable: play in a window, run headless, or one of the subcommands.
+// Every refusal is one line on stderr and exit code 2; see --help.
 #include <CLI/CLI.hpp>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <thread>
+#include <fmt/format.h>
 
 #include "app/commands.h"
 #include "app/runner.h"
-#include "engine/core/log.h"
+
+namespace {
+
+constexpr const char* kFooter =
+    "Levels are numbered from 0: --level N plays the planet the game shows as \"Planet N+1\".\n"
+    "Exit status: 0 done; 1 the run failed (no content, no display, a file that cannot be written);\n"
+    "2 usage error (an unknown option or a value the game cannot use).";
+
+void ParseSize(const std::string& text, zen::app::CommonOptions& c) {
+  if (text.empty()) return;
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384)
+    throw zen::app::UsageError("--size " + text + ": wants WxH between 64x64 and 16384x16384, for example 1280x720");
+  c.width = w;
+  c.height = h;
+}
+
+void CheckDataDir(const CLI::Option* option, const zen::app::CommonOptions& c) {
+  if (option->count() > 0 && c.dataDir.empty()) throw zen::app::UsageError("--data-dir: needs a folder name");
+}
+
+void CheckShotOutput(const std::string& out) {
+  std::filesystem::path path(out);
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext != ".png") throw zen::app::UsageError("--out " + out + ": pictures are written as PNG; name a .png file");
+  std::filesystem::path folder = path.parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    throw zen::app::UsageError("--out " + out + ": the folder " + folder.string() + " does not exist");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  using namespace zen::app;
   CLI::App app{"Zenthos: skim small planets, collect energy of your colour, take off when the tank is full."};
   app.set_version_flag("--version", std::string("zenthos ") + ZENTHOS_VERSION);
+  app.footer(kFooter);
 
-  zen::app::RunOptions run;
+  RunOptions run;
   std::string size;
-  auto addCommon = [&](CLI::App& a, zen::app::CommonOptions& c) {
-    a.add_option("--data-dir", c.dataDir, "Folder for save files and settings (default: the per-user data folder)");
+  auto addCommon = [&](CLI::App& a, CommonOptions& c) {
+    auto* dataDir =
+        a.add_option("--data-dir", c.dataDir, "Folder for save files, settings and the log (default: the per-user data folder)");
+    a.add_option("--assets", c.assets, "Folder of the game's content (default: found beside the program or where it is installed)");
     a.add_option("--seed", c.seed, "Seed of the shared random generator (0: from the clock)");
     a.add_flag("--mute", c.mute, "No sound");
+    a.add_flag("--verbose", c.verbose, "Every log line on the terminal (default: warnings and errors; all lines go to the log file)");
+    return dataDir;
   };
-  addCommon(app, run.common);
+  CLI::Option* runDataDir = addCommon(app, run.common);
   app.add_flag("--headless", run.common.headless, "Run without a window or sound device");
-  app.add_flag("--fullscreen", run.common.fullscreen, "Start in full screen");
+  app.add_flag("--fullscreen", run.common.fullscreen, "Start in full screen (F11 toggles; the choice is remembered)");
   app.add_option("--size", size, "Window size as WxH (default 1280x720)");
-  app.add_option("--frames", run.frames, "Quit after this many frames (0: run until closed)");
+  int64_t frames = 0;
+  app.add_option("--frames", frames, "Quit after this many frames (0: run until closed)");
   app.add_option("--scene", run.scene, "Scene to start in (default: the main menu)");
-  app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0-based)");
+  CLI::Option* runLevel = app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
 
   CLI::App* sim = app.add_subcommand("sim", "Play one level headless with a built-in pilot and print the result");
-  zen::app::SimOptions simOptions;
-  addCommon(*sim, simOptions.common);
-  sim->add_option("--level", simOptions.level, "Level index (0-based)")->required();
+  SimOptions simOptions;
+  CLI::Option* simDataDir = addCommon(*sim, simOptions.common);
+  sim->add_option("--level", simOptions.level, "Level to play (0: Planet 1)")->required();
   sim->add_option("--bot", simOptions.bot, "pilot (steers to spheres of its colour) or idle")
       ->check(CLI::IsMember({"pilot", "idle"}));
-  sim->add_option("--seconds", simOptions.seconds, "Most seconds of game time to play");
+  sim->add_option("--seconds", simOptions.seconds, "Most seconds of game time to play (default 240, at most 86400)");
   sim->add_flag("--json", simOptions.json, "Print the summary as JSON");
+  sim->add_flag("--through-menu", simOptions.throughMenu,
+                "Start at the main menu and reach the level, and come back, through its windows");
 
   CLI::App* shot = app.add_subcommand("shot", "Render a scene offscreen and write a PNG");
-  zen::app::ShotOptions shotOptions;
-  addCommon(*shot, shotOptions.common);
+  ShotOptions shotOptions;
+  CLI::Option* shotDataDir = addCommon(*shot, shotOptions.common);
   shot->add_option("--scene", shotOptions.scene, "Scene name")->required();
-  shot->add_option("--level", shotOptions.level, "Level to start when the scene is _Gameplay");
-  shot->add_option("--frames", shotOptions.frames, "Frames to run before the picture is taken");
-  shot->add_option("--out", shotOptions.out, "PNG file to write")->required();
+  shot->add_option("--level", shotOptions.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
+  shot->add_option("--frames", shotOptions.frames, "Frames to run before the picture is taken (at least 1)");
+  shot->add_option("--out", shotOptions.out, "PNG file to write, in a folder that exists")->required();
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
-  CLI11_PARSE(app, argc, argv);
-
-  auto parseSize = [](const std::string& text, zen::app::CommonOptions& c) {
-    if (text.empty()) return true;
-    int w = 0, h = 0;
-    if (std::sscanf(text.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
-      std::fprintf(stderr, "zenthos: --size wants WxH, for example 1280x720\n");
-      return false;
-    }
-    c.width = w;
-    c.height = h;
-    return true;
-  };
   try {
-    if (*sim) return zen::app::RunSim(simOptions);
-    if (*shot) {
-      if (!parseSize(shotSize, shotOptions.common)) return 2;
-      return zen::app::RunShot(shotOptions);
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "zenthos: %s (see zenthos --help)\n", e.what());
+    return kExitUsage;
+  }
+
+  try {
+    if (*sim) {
+      CheckDataDir(simDataDir, simOptions.common);
+      if (!std::isfinite(simOptions.seconds) || simOptions.seconds <= 0 || simOptions.seconds > 86400)
+        throw UsageError(fmt::format("--seconds {}", simOptions.seconds) + ": wants a number of seconds above 0, at most 86400");
+      ContentIndex content = PrepareRun(simOptions.common);
+      CheckLevel(simOptions.level, content);
+      return RunSim(simOptions);
     }
-    if (!parseSize(size, run.common)) return 2;
-    return zen::app::RunGame(run);
+    if (*shot) {
+      CheckDataDir(shotDataDir, shotOptions.common);
+      ParseSize(shotSize, shotOptions.common);
+      if (shotOptions.common.headless) throw UsageError("shot: pictures need the GPU renderer; leave out --headless");
+      if (shotOptions.frames < 1) throw UsageError("--frames " + std::to_string(shotOptions.frames) + ": must be at least 1");
+      CheckShotOutput(shotOptions.out);
+      ContentIndex content = PrepareRun(shotOptions.common);
+      CheckScene(shotOptions.scene, content);
+      if (shotOptions.level >= 0 || shotOptions.scene == "_Gameplay") CheckLevel(std::max(shotOptions.level, 0), content);
+      return RunShot(shotOptions);
+    }
+    CheckDataDir(runDataDir, run.common);
+    ParseSize(size, run.common);
+    if (frames < 0) throw UsageError("--frames " + std::to_string(frames) + ": must be 0 (until closed) or more");
+    run.frames = static_cast<uint64_t>(frames);
+    ContentIndex content = PrepareRun(run.common);
+    CheckScene(run.scene, content);
+    if (runLevel->count() > 0) CheckLevel(run.level, content);
+    return RunGame(run);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "zenthos: %s\n", e.what());
+    return kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zenthos: %s\n", e.what());
-    return 1;
+    return kExitFailure;
   }
 }

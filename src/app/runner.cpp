@@ -1,21 +1,63 @@
-// The frame loop of the game in a window and headless.
+// The frame loop of the game in a window and headless, and what every run checks first.
 #include "app/runner.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/platform/window.h"
 #include "save/level_manager.h"
 
 namespace zen::app {
 
+namespace {
+std::vector<std::filesystem::path> ContentRoots(const CommonOptions& common) {
+  if (!common.assetRoots.empty()) return common.assetRoots;
+  ContentSearch search = FindContent(common.assets);
+  if (search.roots.empty())
+    throw std::runtime_error("cannot find the game's content (" + search.Describe() + "); name it with --assets DIR");
+  return search.roots;
+}
+}  // namespace
+
+ContentIndex PrepareRun(CommonOptions& common) {
+  common.assetRoots = ContentRoots(common);
+  EngineConfig identity = GameIdentity();
+  if (common.dataDir.empty()) common.dataDir = DefaultDataDirectory(identity).string();
+  LogOptions log;
+  log.file = std::filesystem::path(common.dataDir) / kLogFileName;
+  log.terminalLevel = common.verbose ? LogLevel::Info : LogLevel::Warning;
+  if (!common.verbose) log.quietVariable = kLogQuietVariable;  // asking beats the test runner's quiet
+  ConfigureLog(log);
+  LogInfo("app", "content from {}, data in {}", common.assetRoots.front().string(), common.dataDir);
+  return ReadContentIndex(common.assetRoots);
+}
+
+void CheckLevel(int level, const ContentIndex& content) {
+  if (level >= 0 && level < content.planets) return;
+  if (content.planets == 0) throw UsageError(fmt::format("--level {}: the content has no planets", level));
+  throw UsageError(fmt::format("--level {}: there are {} planets, --level 0 (Planet 1) to --level {} (Planet {})", level,
+                               content.planets, content.planets - 1, content.planets));
+}
+
+void CheckScene(const std::string& scene, const ContentIndex& content) {
+  if (scene.empty() || std::find(content.scenes.begin(), content.scenes.end(), scene) != content.scenes.end()) return;
+  std::string known;
+  for (const auto& s : content.scenes) known += (known.empty() ? "" : ", ") + s;
+  throw UsageError(fmt::format("--scene {}: no such scene (the scenes are {})", scene, known));
+}
+
 EngineConfig MakeConfig(const CommonOptions& common) {
-  EngineConfig config = EngineConfig::Defaults();
+  EngineConfig config = GameIdentity();
+  config.assetRoots = ContentRoots(common);
   if (!common.dataDir.empty()) config.dataDir = common.dataDir;
   config.seed = common.seed;
   config.headless = common.headless;
   config.mute = common.mute || common.headless;
   config.fullscreen = common.fullscreen;
+  config.gamepads = !common.headless;
   config.windowWidth = common.width;
   config.windowHeight = common.height;
   return config;
@@ -29,6 +71,12 @@ void StartGame(Engine& engine, const std::string& scene, int level) {
 }
 
 int RunGame(const RunOptions& options) {
+  if (!options.common.headless) {
+    // SDL would otherwise fall back to its offscreen driver and play where nobody sees.
+    if (!DisplayAvailable())
+      throw std::runtime_error("no display to open a window on; play on a desktop, or run without one: --headless, "
+                         "`zenthos sim --level N` or `zenthos shot --scene NAME --out FILE.png`");
+  }
   Engine engine(MakeConfig(options.common));
   StartGame(engine, options.scene, options.level);
   if (options.common.headless) {

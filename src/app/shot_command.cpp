@@ -7,8 +7,17 @@
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "ui/windows/base/windows_manager.h"
+#include "ui/windows/menu_windows.h"
 
 namespace zen::app {
+
+namespace {
+Vantrel::UI::Windows::Base::IWindow* CurrentWindow() {
+  auto* manager = Vantrel::UI::Windows::Base::WindowsManager::Instance();
+  return manager && manager->controller() ? manager->controller()->Current() : nullptr;
+}
+}  // namespace
 
 int RunShot(const ShotOptions& options) {
   if (options.common.headless) {
@@ -25,7 +34,10 @@ int RunShot(const ShotOptions& options) {
   config.mute = true;
   Engine engine(config);
   StartGame(engine, options.scene, options.level);
-  engine.RunFixed(static_cast<uint64_t>(options.frames), 1.0f / 60.0f);
+  engine.RunFixed(1, 1.0f / 60.0f);
+  // The menu's picture is the level list: go past the splash as its play button does.
+  if (auto* splash = dynamic_cast<Vantrel::UI::Windows::SplashScreenWindow*>(CurrentWindow())) splash->PlayButtonBehaviour();
+  if (options.frames > 1) engine.RunFixed(static_cast<uint64_t>(options.frames - 1), 1.0f / 60.0f);
   auto* renderer = engine.Get<RenderSystem>();
   if (!renderer) {
     std::fprintf(stderr, "zenthos shot: the render subsystem is not running\n");

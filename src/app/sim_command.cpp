@@ -4,15 +4,18 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/prefs.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
+#include "ui/how_to_play_window_popup.h"
 
 namespace zen::app {
 
-namespace {
 const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   switch (s) {
     case Vantrel::Save::LevelData::StarsCount::Zero: return "Zero";
@@ -21,6 +24,16 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
     case Vantrel::Save::LevelData::StarsCount::Three: return "Three";
   }
   return "?";
+}
+
+namespace {
+// Whether the progress file holds what the game has in memory (a sim always writes it, as
+// choosing the level does): a write that failed leaves the old file, or none, behind.
+bool ProgressOnDisk() {
+  using Vantrel::Save::SaveFile;
+  if (!SaveFile::Data()) return false;
+  auto text = ReadWholeFile(PersistentDataPath() / "save.json");
+  return text && *text == SaveFile::Serialize(*SaveFile::Data());
 }
 }  // namespace
 
@@ -47,6 +60,10 @@ SimResult Simulate(const SimOptions& options) {
     pilot->AddComponent<Pilot>();
     DontDestroyOnLoad(pilot);
   }
+  // A simulated level is flown by a returning player: the first-run how-to-play window,
+  // which pauses the level until it is dismissed, does not open.
+  if (!Prefs::HasKey(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG))
+    Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   // As the level list does: remember the choice, load the scene, start the level.
   if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
   SceneManager::LoadSceneAsync("_Gameplay");
@@ -70,6 +87,7 @@ SimResult Simulate(const SimOptions& options) {
     result.stars = playing->StarsCount();
   }
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
+  result.saved = ProgressOnDisk();
   manager.OnNewLevelStart.Unsubscribe(startId);
   manager.OnLevelFinish.Unsubscribe(finishId);
   // The level manager outlives this engine; leave no level behind for the next run.
@@ -78,18 +96,21 @@ SimResult Simulate(const SimOptions& options) {
 }
 
 int RunSim(const SimOptions& options) {
+  if (options.throughMenu) return RunSimThroughMenu(options);
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{}}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds, r.credits)
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{}}})",
+                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          r.seconds, r.credits, r.saved)
                   .c_str());
   } else {
-    std::puts(fmt::format("level {}: {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\ncredits saved: {}",
-                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.credits)
+    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n{}",
+                          options.level + 1, options.level, outcome, r.seconds, r.score, r.fuel, r.wrongPicks,
+                          StarsName(r.stars), r.saved ? fmt::format("credits saved: {}", r.credits) : "progress not saved")
                   .c_str());
   }
-  return 0;
+  return r.saved ? 0 : kExitFailure;
 }
 
 }  // namespace zen::app

@@ -1,6 +1,7 @@
 // GameplayManager: the start of a level on its planet, the fuel drain and the level's end.
 #include "gameplay/manager.h"
 
+#include "audio/audio_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
@@ -131,6 +132,7 @@ void GameplayManager::Lose() { RuntimeLevelManager::Instance().FinishCurrentLeve
 void GameplayManager::Win() {
   levelWithMeteors = false;
   naVzlet = true;
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio("TakeOff");
 }
 
 void GameplayManager::OnDestroy() {

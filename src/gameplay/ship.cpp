@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/audio_manager.h"
 #include "engine/core/log.h"
+#include "engine/input/actions.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -72,13 +74,18 @@ void VT_CharacterController::Steer() {
   if (!camera || !spawn) return;
   float pointerX = Input::pointerPosition().x;
   float referenceX = camera->WorldToScreenPoint(spawn->position()).x;
-  if (!Input::GetPointer() || blockButton) return;
+  // A held pointer steers by its side of the ship; without one, the left and right keys
+  // and the gamepad hold that side.
+  int side = 0;
+  if (Input::GetPointer()) side = pointerX > referenceX ? 1 : pointerX < referenceX ? -1 : 0;
+  else side = Actions::Horizontal();
+  if (side == 0 || blockButton) return;
   Transform& t = transform();
   float angle = 85.0f * Time::deltaTime();
-  if (pointerX > referenceX) {
+  if (side > 0) {
     if (rb) rb->AddRelativeTorque(Vec3(100, 100, 0), ForceMode::Force);
     t.RotateAround(t.position(), t.up(), angle);
-  } else if (pointerX < referenceX) {
+  } else {
     if (rb) rb->AddRelativeTorque(Vec3(-100, 100, 0), ForceMode::Force);
     t.RotateAround(t.position(), -t.up(), angle);
   }
@@ -95,6 +102,7 @@ void VT_CharacterController::OnTriggerEnter(Collider& other) {
   if (!sphere) return;
   bool sameColor = sphere->fuelColor == colorType;
   RaiseSpherePickup(sameColor);
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio(sameColor ? "SpherePickup" : "WrongPickup");
   StartRoutine(SetRandomColor());
   sphere->SpawnNewFuelPublic();
 }
@@ -128,6 +136,7 @@ void VT_CharacterController::OnCollisionEnter(const Collision& collision) {
   if (deadshippo || !collision.gameObject || !collision.gameObject->CompareTag("palnet")) return;
   if (deathship)
     deaaadshp = Ref<SceneObject>(Instantiate(*deathship, transform().position(), transform().rotation()));
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio("Crash");
   if (GameplayManager::instance) GameplayManager::instance->Lose();
   deadshippo = true;
   Destroy(&gameObject());

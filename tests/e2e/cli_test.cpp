@@ -100,6 +100,8 @@ int CountNear(const unsigned char* px, int w, int h, int x0, int y0, int x1, int
 
 TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   fs::create_directories(dir);
+  // A returning player: the first-run how-to-play window stays closed.
+  std::ofstream(dir / "prefs.json") << R"({"HowToPlayWasShown":""})";
   std::string png = (dir / "level.png").string();
   Result run = Zenthos("shot --scene _Gameplay --level 0 --frames 150 --seed 1 --out " + png + " " + DataDir());
   ASSERT_EQ(run.status, 0);
@@ -109,8 +111,8 @@ TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
   const std::array<int, 3> sky{0x0B, 0x10, 0x20};
-  // Sky above, planet below: the lower band is nearly all ground.
-  EXPECT_GT(CountNear(px, w, h, 0, 0, w, 80, sky, 6), w * 80 * 9 / 10) << "sky at the top";
+  // Sky above (between the HUD's corners), planet below: the lower band is nearly all ground.
+  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 6), (w * 7 / 10 - w / 4) * 80 * 9 / 10) << "sky at the top";
   EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 6), w * 120 / 20) << "planet at the bottom";
   // The ship sits in the middle of the view, in its light hull colours.
   int hull = 0;

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/manager.h"
 #include "gameplay/ship.h"
@@ -15,7 +17,7 @@
 namespace zen::testing {
 
 inline EngineConfig GameConfig() {
-  EngineConfig cfg = EngineConfig::Defaults();
+  EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = ScratchDataDir("level");
   cfg.seed = 5;
   cfg.headless = true;
@@ -25,7 +27,11 @@ inline EngineConfig GameConfig() {
 
 class LevelTest : public ::testing::Test {
  protected:
-  LevelTest() : engine(GameConfig()) { engine.Start(); }
+  LevelTest() : engine(GameConfig()) {
+    engine.Start();
+    // A returning player: the first-run how-to-play window would pause the level.
+    Prefs::SetString("HowToPlayWasShown", "");
+  }
   ~LevelTest() override {
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
     if (manager.Current()) manager.FinishCurrentLevel(false);

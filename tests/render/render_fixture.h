@@ -16,7 +16,8 @@ namespace zen::testing {
 
 inline EngineConfig RenderConfig(bool gpu, int width = 320, int height = 180) {
   EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_ASSETS_DIR};
+  cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_ASSETS_DIR, ZENTHOS_GENERATED_ASSETS_DIR};
+  cfg.uiFont = "fonts/DejaVuSans.ttf";
   cfg.dataDir = ScratchDataDir("render-test");
   cfg.seed = 11;
   cfg.headless = !gpu;

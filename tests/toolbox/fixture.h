@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "support/scratch_dir.h"
 
@@ -15,7 +16,7 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     dir_ = zen::testing::ScratchDataDir("toolbox");
     std::filesystem::create_directories(dir_);
-    zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = dir_;
     cfg.seed = 7;
     cfg.assetRoots.push_back(ZENTHOS_TEST_DATA);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
@@ -19,7 +20,7 @@ class TweenTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("zenthos_tween_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = dir_;
     cfg.runStartupHooks = false;
     cfg.withoutSubsystems = {"window", "render", "audio", "physics", "input", "input.pointer_objects", "ui"};

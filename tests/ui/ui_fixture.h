@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "support/scratch_dir.h"
 #include "engine/core/scene_object.h"
@@ -21,7 +22,7 @@ class UiTest : public ::testing::Test {
   void SetUp() override {
     dir_ = zen::testing::ScratchDataDir("ui");
     std::filesystem::create_directories(dir_);
-    zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = dir_;
     cfg.seed = 3;
     cfg.runStartupHooks = false;

@@ -97,6 +97,29 @@ Buffer Explosion() {
   return out;
 }
 
+Buffer Crash() {
+  Buffer out(1, 1.6);
+  Noise noise(777), grit(31);
+  Svf crunch, body;
+  Oscillator thump;
+  // Inharmonic partials of a struck metal hull, each with its own decay.
+  const double partials[][3] = {{187, 1.0, 0.35}, {431, 0.7, 0.25}, {689, 0.5, 0.18}, {1123, 0.35, 0.12}, {1877, 0.2, 0.08}};
+  for (size_t i = 0; i < out.frames(); ++i) {
+    double t = Seconds(i);
+    double n = noise.Next();
+    double impact = crunch.Process(n, 900.0 + 4000.0 * std::exp(-t / 0.05), 0.8).low * Pluck(t, 0.001, 0.09);
+    double rubble = body.Process(grit.Next(), 350, 1.1).low * Pluck(t, 0.01, 0.4) * 1.8;
+    double boom = thump.Sine(40.0 + 90.0 * std::exp(-t / 0.06)) * Pluck(t, 0.001, 0.2);
+    double clang = 0;
+    for (const auto& p : partials) clang += p[1] * std::sin(kTwoPi * p[0] * t) * Pluck(t, 0.001, p[2]);
+    out.at(i, 0) = static_cast<float>(0.9 * impact + 0.5 * rubble + 1.0 * boom + 0.22 * clang);
+  }
+  SoftClip(out, 1.8);
+  LoopReverb(out, 0.2, 0.8, 0.5, false);
+  Finish(out, 0.9);
+  return out;
+}
+
 Buffer TakeOff() {
   const double length = 2.6;
   Buffer out(1, length);

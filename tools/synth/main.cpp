@@ -15,7 +15,7 @@ struct ClipRecipe {
 constexpr ClipRecipe kClips[] = {
     {"click.wav", synth::ButtonClick},     {"pickup.wav", synth::PickupChime},
     {"wrong_pickup.wav", synth::WrongPickup}, {"explosion.wav", synth::Explosion},
-    {"takeoff.wav", synth::TakeOff},       {"music_menu.wav", synth::MenuMusic},
+    {"takeoff.wav", synth::TakeOff},       {"crash.wav", synth::Crash},       {"music_menu.wav", synth::MenuMusic},
     {"music_gameplay.wav", synth::GameplayMusic},
 };
 }  // namespace

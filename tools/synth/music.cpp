@@ -18,8 +18,9 @@ void Render(Buffer& bus, double start, double seconds, double pan, const Voice& 
   long long first = std::llround(start * kRate);
   long long count = std::llround(seconds * kRate);
   double left = std::cos((pan + 1) * kPi / 4), right = std::sin((pan + 1) * kPi / 4);
+  const double rampFrames = 0.0015 * kRate;  // every note fades in over 1.5 ms, so no onset clicks
   for (long long i = 0; i < count; ++i) {
-    double v = voice(static_cast<double>(i) / kRate);
+    double v = voice(static_cast<double>(i) / kRate) * std::fmin(1.0, static_cast<double>(i) / rampFrames);
     bus.Add(first + i, 0, static_cast<float>(v * left), true);
     bus.Add(first + i, 1, static_cast<float>(v * right), true);
   }
@@ -76,6 +77,32 @@ Voice Lead(double note, double hold) {
   };
 }
 
+// A breathy, rounded lead for the calm loop: a sine with a touch of its octave and fifth.
+Voice SoftLead(double note, double hold) {
+  auto noise = std::make_shared<Noise>(static_cast<uint32_t>(note * 131));
+  auto breath = std::make_shared<Svf>();
+  double hz = MidiHz(note);
+  return [=](double t) {
+    double vibrato = 1.0 + 0.005 * std::sin(kTwoPi * 4.8 * t) * std::fmin(t / 0.5, 1.0);
+    double env = Adsr(t, hold, 0.06, 0.3, 0.8, 0.35);
+    double phase = kTwoPi * hz * vibrato * t;
+    double tone = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.08 * std::sin(3 * phase);
+    double air = breath->Process(noise->Next(), hz * 2.0, 2.0).band * 0.15;
+    return env * (tone + air);
+  };
+}
+
+// Renders a line of {midi note, beats} from `start`, one note after the other.
+void RenderLine(Buffer& bus, double start, double beat, double pan,
+                const std::vector<std::pair<double, double>>& line,
+                const std::function<Voice(double note, double hold)>& voice, double tail) {
+  double t = start;
+  for (auto [note, beats] : line) {
+    if (note > 0) Render(bus, t, beats * beat + tail, pan, voice(note, beats * beat - 0.04));
+    t += beats * beat;
+  }
+}
+
 Voice Kick() {
   return [](double t) {
     double phase = 45.0 * t + (160.0 - 45.0) * 0.035 * (1.0 - std::exp(-t / 0.035));
@@ -101,6 +128,7 @@ Voice HiHat(uint32_t seed, double tau) {
 }
 
 // --- the menu loop: 8 bars at 64 beats a minute, 30 s ------------------------------------
+// Pads and a bass under a broken chord, a soft beat and a slow singing melody.
 
 struct Chord {
   double bass;
@@ -136,8 +164,32 @@ Buffer MenuMusic() {
       Render(music, at + e * beat / 2, 2.5, e % 2 ? 0.45 : -0.45, Bell(note, 0.7, 1.1));
     }
   }
+  // The beat: kick on one and three, a soft snare on two and four, hats on the eighths
+  // from the third bar on.
+  Buffer drums(2, bar * chords.size());
+  uint32_t seed = 101;
+  for (size_t c = 0; c < chords.size(); ++c) {
+    double at = c * bar;
+    for (int q = 0; q < 4; ++q) {
+      if (q % 2 == 0) Render(drums, at + q * beat, 0.7, 0.0, Kick());
+      else Render(drums, at + q * beat, 0.4, 0.15, Snare(seed++));
+    }
+    if (c >= 2)
+      for (int e = 0; e < 8; ++e) Render(drums, at + e * beat / 2, 0.2, -0.35, HiHat(seed++, e % 2 ? 0.03 : 0.06));
+  }
+  // The melody, one phrase per two bars, resolving into the loop's first note: {note, beats}.
+  const std::vector<std::pair<double, double>> melody = {
+      {72, 1.5}, {69, 0.5}, {76, 2}, {74, 1}, {71, 1}, {67, 2},            // Fmaj7 Em7
+      {69, 1.5}, {72, 0.5}, {77, 1}, {76, 1}, {74, 2}, {72, 1}, {74, 1},   // Dm7 Cadd9
+      {81, 1.5}, {79, 0.5}, {76, 2}, {74, 1}, {76, 1}, {79, 1}, {76, 1},   // Fmaj7 G6
+      {72, 1.5}, {74, 0.5}, {76, 2}, {74, 2}, {72, 1}, {74, 1},            // Am7 Gsus4
+  };
+  Buffer lead(2, bar * chords.size());
+  RenderLine(lead, 0.0, beat, 0.1, melody, SoftLead, 0.5);
   MixInto(music, pads, 1.6);
+  MixInto(music, lead, 0.5);
   LoopReverb(music, 0.55, 2.8, 0.45, true);
+  MixInto(music, drums, 2.0);  // drums stay drier than the rest
   DcBlock(music, true);
   Normalize(music, 0.8);
   return music;
@@ -180,7 +232,15 @@ Buffer GameplayMusic() {
       Render(high, at + s * sixteenth, 0.5, s % 2 ? 0.5 : -0.5, Bell(note, 0.14, 1.6));
     }
   }
-  // The lead enters for the second half: {midi note, beats}.
+  // In the first half a plucked call-and-answer line, an octave above the lead's range.
+  const std::vector<std::pair<double, double>> call = {
+      {69, 1}, {72, 1}, {76, 2}, {74, 1}, {72, 1}, {69, 2},  //
+      {72, 1}, {74, 1}, {76, 2}, {79, 2}, {76, 2},           //
+      {69, 1}, {72, 1}, {76, 2}, {77, 1}, {76, 1}, {74, 2},  //
+      {72, 1}, {71, 1}, {67, 2}, {71, 4},
+  };
+  RenderLine(high, 0.0, beat, -0.1, call, [](double note, double) { return Bell(note + 12, 0.35, 0.9); }, 0.8);
+  // The lead takes over for the second half: {midi note, beats}.
   const std::vector<std::pair<double, double>> melody = {
       {76, 1.5}, {74, 0.5}, {72, 1}, {71, 1},  {72, 2}, {69, 1},   {72, 1},   {76, 1.5},
       {74, 0.5}, {72, 1},   {74, 1}, {74, 3},  {71, 1}, {81, 1},   {79, 0.5}, {76, 0.5},
@@ -195,7 +255,8 @@ Buffer GameplayMusic() {
   // The kick ducks everything tonal, which gives the loop its push.
   for (size_t i = 0; i < low.frames(); ++i) {
     double sinceBeat = std::fmod(static_cast<double>(i) / kRate, beat);
-    float duck = static_cast<float>(1.0 - 0.6 * std::exp(-sinceBeat / 0.1));
+    // A 4 ms dip into the duck rather than a step, which would click on every beat.
+    float duck = static_cast<float>(1.0 - 0.6 * (1.0 - std::exp(-sinceBeat / 0.004)) * std::exp(-sinceBeat / 0.1));
     for (int ch = 0; ch < 2; ++ch) {
       low.at(i, ch) *= duck;
       high.at(i, ch) *= duck;

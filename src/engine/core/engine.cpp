@@ -44,9 +44,9 @@ void RegisterSubsystem(SubsystemFactory factory) { Factories().push_back(std::mo
 
 EngineConfig EngineConfig::Defaults() {
   EngineConfig c;
-  if (const char* dir = std::getenv("ZENTHOS_ASSETS_DIR")) c.assetRoots.emplace_back(dir);
-  c.assetRoots.emplace_back(ZENTHOS_ASSETS_DIR);
-  c.assetRoots.emplace_back(ZENTHOS_GENERATED_ASSETS_DIR);
+  std::filesystem::path beside = ExecutableFolder() / "assets";
+  std::error_code ec;
+  if (!ExecutableFolder().empty() && std::filesystem::is_directory(beside, ec)) c.assetRoots.push_back(beside);
   return c;
 }
 
@@ -64,7 +64,7 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   previous_ = g_current;
   g_current = this;
-  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory();
+  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
   uint64_t seed = config_.seed;
   if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   random_.seed(seed);

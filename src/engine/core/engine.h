@@ -35,7 +35,7 @@ namespace zen {
 class Engine;
 
 struct EngineConfig {
-  // Searched in order for resource paths; the source assets and the generated ones.
+  // Searched in order for resource paths. The app finds them at run time; see Defaults().
   std::vector<std::filesystem::path> assetRoots;
   std::filesystem::path dataDir;  // persistent data directory; empty: the default
   uint64_t seed = 0;               // 0: seeded from the clock
@@ -43,14 +43,20 @@ struct EngineConfig {
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
   bool mute = false;
+  bool gamepads = false;           // open game controllers (always on with a window)
   float fixedStep = 0.02f;
   float maxFrameTime = 0.25f;      // longer frames are cut to this much simulated time
   bool runStartupHooks = true;     // tests of single parts may switch the hooks off
   // Subsystem factories to skip by name (e.g. "render" in pure logic tests).
   std::vector<std::string> withoutSubsystems;
 
-  // Defaults: the assets folder of this build, data dir from ZENTHOS_DATA_DIR or the
-  // platform's per-user folder.
+  // Who the game is. The engine only passes these on; the app fills them in.
+  std::string windowTitle;
+  std::string organisation, application;  // names of the per-user data folder
+  std::string uiFont;                     // resource path of the UI's default font
+  std::string dataDirVariable;            // environment variable naming the data folder
+
+  // No identity, and the content folder beside the running executable when there is one.
   static EngineConfig Defaults();
 };
 

@@ -16,15 +16,26 @@
 
 namespace zen {
 
-std::filesystem::path DefaultDataDirectory() {
-  if (const char* env = std::getenv("ZENTHOS_DATA_DIR"); env && *env) return env;
-  char* pref = SDL_GetPrefPath("Vantrel", "Zenthos");
+std::filesystem::path DefaultDataDirectory(const EngineConfig& config) {
+  if (!config.dataDirVariable.empty())
+    if (const char* env = std::getenv(config.dataDirVariable.c_str()); env && *env) return env;
+  const std::string org = config.organisation.empty() ? "zen" : config.organisation;
+  const std::string app = config.application.empty() ? "game" : config.application;
+  char* pref = SDL_GetPrefPath(org.c_str(), app.c_str());
   if (!pref) {
-    LogWarning("files", "no per-user data folder ({}); using ./zenthos-data", SDL_GetError());
-    return std::filesystem::current_path() / "zenthos-data";
+    LogWarning("files", "no per-user data folder ({}); using ./{}-data", SDL_GetError(), app);
+    return std::filesystem::current_path() / (app + "-data");
   }
   std::filesystem::path p(pref);
   SDL_free(pref);
+  return p;
+}
+
+std::filesystem::path ExecutableFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::filesystem::path p(base);
+  SDL_free(base);
   return p;
 }
 

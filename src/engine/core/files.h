@@ -9,8 +9,13 @@ namespace zen {
 
 // The persistent data directory of the current engine (created when first needed).
 std::filesystem::path PersistentDataPath();
-// The directory the game would use without --data-dir/ZENTHOS_DATA_DIR overrides.
-std::filesystem::path DefaultDataDirectory();
+struct EngineConfig;
+// The data directory `config` leads to when it names none: the folder its
+// dataDirVariable names when that is set, else the platform's per-user folder for its
+// organisation and application (under XDG_DATA_HOME on Linux).
+std::filesystem::path DefaultDataDirectory(const EngineConfig& config);
+// The folder of the running executable; empty when the platform cannot tell.
+std::filesystem::path ExecutableFolder();
 
 // Writes `text` to a temporary file in the same folder, flushes it to disk and renames it
 // over `path`, so a crash never leaves a half-written file. Logs and returns false on

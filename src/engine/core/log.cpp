@@ -1,14 +1,27 @@
-// Log output: stderr, optionally silenced, plus a capture sink for tests.
+// Log output: a log file, stderr from a chosen level up with markup stripped, plus a
+// capture sink for tests.
 #include "engine/core/log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 namespace zen {
 namespace {
-std::function<void(LogLevel, std::string_view, std::string_view)>& Sink() {
-  static std::function<void(LogLevel, std::string_view, std::string_view)> sink;
-  return sink;
+struct LogState {
+  std::mutex mutex;
+  LogOptions options;
+  bool quiet = false;
+  FILE* file = nullptr;
+  std::function<void(LogLevel, std::string_view, std::string_view)> sink;
+};
+// Never destroyed: lines may be logged while other statics are torn down at exit. The
+// file is flushed after every line, so nothing is lost by not closing it.
+LogState& State() {
+  static LogState* state = new LogState;
+  return *state;
 }
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -18,19 +31,76 @@ const char* LevelName(LogLevel level) {
   }
   return "?";
 }
+bool IsMarkupTag(std::string_view tag) {
+  if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+  size_t end = tag.find('=');
+  std::string_view name = tag.substr(0, end);
+  for (std::string_view known : {"b", "i", "u", "s", "color", "size", "material", "quad", "mark", "sup", "sub"})
+    if (name == known) return true;
+  return false;
+}
 }  // namespace
 
-void LogLine(LogLevel level, std::string_view context, std::string_view message) {
-  static const bool quiet = std::getenv("ZENTHOS_LOG_QUIET") != nullptr;
-  if (!quiet || level == LogLevel::Error) {
-    std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(context.size()),
-                 context.data(), static_cast<int>(message.size()), message.data());
+std::string StripMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      size_t close = text.find('>', i + 1);
+      if (close != std::string_view::npos && IsMarkupTag(text.substr(i + 1, close - i - 1))) {
+        i = close + 1;
+        continue;
+      }
+    }
+    out += text[i++];
   }
-  if (Sink()) Sink()(level, context, message);
+  return out;
+}
+
+bool ConfigureLog(const LogOptions& options) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.options = options;
+  s.quiet = !options.quietVariable.empty() && std::getenv(options.quietVariable.c_str()) != nullptr;
+  if (options.file.empty()) return true;
+  std::error_code ec;
+  if (options.file.has_parent_path()) std::filesystem::create_directories(options.file.parent_path(), ec);
+  s.file = std::fopen(options.file.c_str(), "w");
+  if (!s.file) {
+    std::fprintf(stderr, "[warning] log: cannot write %s: %s\n", options.file.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+void LogLine(LogLevel level, std::string_view context, std::string_view message) {
+  LogState& s = State();
+  std::function<void(LogLevel, std::string_view, std::string_view)> sink;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.file) {
+      std::fprintf(s.file, "[%s] %.*s: %.*s\n", LevelName(level), static_cast<int>(context.size()), context.data(),
+                   static_cast<int>(message.size()), message.data());
+      std::fflush(s.file);
+    }
+    const bool toTerminal = s.quiet ? level == LogLevel::Error : level >= s.options.terminalLevel;
+    if (toTerminal) {
+      std::string plain = StripMarkup(message);
+      std::fprintf(stderr, "[%s] %.*s: %s\n", LevelName(level), static_cast<int>(context.size()), context.data(),
+                   plain.c_str());
+    }
+    sink = s.sink;
+  }
+  if (sink) sink(level, context, message);
 }
 
 void SetLogSink(std::function<void(LogLevel, std::string_view, std::string_view)> sink) {
-  Sink() = std::move(sink);
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sink = std::move(sink);
 }
 
 }  // namespace zen

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
@@ -17,6 +19,16 @@
 namespace zen {
 
 void UseOffscreenVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE); }
+
+bool DisplayAvailable() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* current = SDL_GetCurrentVideoDriver();
+  std::string driver = current ? current : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (driver != "offscreen" && driver != "dummy") return !driver.empty();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked && SDL_strcasecmp(asked, driver.c_str()) == 0;
+}
 
 namespace {
 [[noreturn]] void Fail(const char* what) {
@@ -41,14 +53,16 @@ WindowSystem::WindowSystem(Engine& engine, const EngineConfig& config) : engine_
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // The player's last choice, unless this run asks for full screen.
+  if (config.fullscreen || Prefs::GetInt(kFullscreenPref, 0) == 1) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int w = std::max(1, config.windowWidth), h = std::max(1, config.windowHeight);
-  window_ = SDL_CreateWindow("Zenthos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  const char* title = config.windowTitle.c_str();
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     // Phones offer GLES 3.0 only; the shaders are written for both.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window_ = SDL_CreateWindow("Zenthos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       Fail("cannot create the window");
@@ -93,8 +107,12 @@ void WindowSystem::UpdateScreenSize() {
 }
 
 void WindowSystem::SetFullScreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     LogError("platform", "cannot {} fullscreen: {}", on ? "enter" : "leave", SDL_GetError());
+  } else {
+    Prefs::SetInt(kFullscreenPref, on ? 1 : 0);
+    Prefs::Save();
+  }
   UpdateScreenSize();
 }
 
@@ -123,6 +141,7 @@ void WindowSystem::HandleWindowEvent(const void* ev) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
@@ -174,7 +193,8 @@ void WindowSystem::HandleInputEvent(const void* ev) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       std::string name = KeyName(e.key.keysym.sym);
-      if (e.type == SDL_KEYDOWN && (name == "f11" || (name == "return" && (e.key.keysym.mod & KMOD_ALT)))) {
+      const bool altReturn = name == "return" && (e.key.keysym.mod & KMOD_ALT);
+      if (e.type == SDL_KEYDOWN && (altReturn || KeyBindings::Current().Triggers(InputAction::Fullscreen, name))) {
         SetFullScreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
         break;
       }

@@ -15,6 +15,8 @@ namespace zen {
 struct ContextToken;
 
 inline constexpr int kPlatformOrder = 0;
+// Preference-store key of the fullscreen choice (1: full screen), kept across runs.
+inline constexpr const char* kFullscreenPref = "Fullscreen";
 
 class WindowSystem final : public Subsystem {
  public:
@@ -48,5 +50,8 @@ class WindowSystem final : public Subsystem {
 // Selects SDL's offscreen video driver (EGL, no display) for windows made from now on,
 // overriding SDL_VIDEODRIVER; tests, screenshots and benchmarks call it.
 void UseOffscreenVideo();
+// Whether a window made now would show on a display: false when SDL finds no video driver,
+// or finds only its offscreen or dummy one without having been asked for it.
+bool DisplayAvailable();
 
 }  // namespace zen

@@ -39,7 +39,14 @@ class Image final : public Graphic {
   ZEN_OBJECT(Image, Graphic)
  public:
   std::shared_ptr<Texture> sprite;  // null: the plain colour
+  // Sliced drawing: the sprite's edges in its own pixels (left, bottom, right, top) keep
+  // their size in canvas units while the middle stretches; all zero stretches the whole.
+  Vec4 border{0, 0, 0, 0};
+  bool fillCenter = true;  // sliced: false leaves the middle out (frames cost no fill inside)
   void Draw(Draw2D& out, const RectGeometry& g) override;
+
+ private:
+  void DrawSliced(Draw2D& out, const RectGeometry& g, const Color& c);
 };
 
 class RawImage final : public Graphic {

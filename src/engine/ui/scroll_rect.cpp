@@ -136,6 +136,27 @@ void ScrollRect::SetNormalizedPosition(const Vec2& value) {
   SetNormalizedOnAxis(value.y, 1);
 }
 
+void ScrollRect::ScrollIntoView(RectTransform& target) {
+  RectTransform* c = content.get();
+  if (!c) return;
+  UpdateBounds();
+  RectGeometry vg = viewRect()->geometry();
+  Rect screen = target.screenRect();
+  Vec2 a = vg.ToLocal({screen.x, screen.y}), b = vg.ToLocal({screen.xMax(), screen.yMax()});
+  Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  Vec2 shift{0, 0};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (axis == 0 ? !horizontal : !vertical) continue;
+    if (hi[axis] > view_.max[axis]) shift[axis] = view_.max[axis] - hi[axis];
+    if (lo[axis] + shift[axis] < view_.min[axis]) shift[axis] = view_.min[axis] - lo[axis];
+  }
+  if (shift == Vec2(0)) return;
+  velocity = {0, 0};
+  Vec2 position = c->anchoredPosition + shift;
+  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition);
+  SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!content || !isActiveAndEnabled()) return;
   UpdateBounds();

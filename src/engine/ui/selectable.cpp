@@ -18,6 +18,7 @@ struct ToggleFields {
 
 ZEN_REGISTER(zen::Selectable, "Selectable") {
   t.Field("interactable", &zen::Selectable::interactable);
+  t.Field("navigable", &zen::Selectable::navigable);
   t.Field("targetGraphic", &zen::Selectable::targetGraphic);
   t.Field("normalColor", &zen::Selectable::normalColor);
   t.Field("highlightedColor", &zen::Selectable::highlightedColor);

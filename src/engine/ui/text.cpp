@@ -58,12 +58,22 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
 }
 
 std::shared_ptr<Font> Font::Default() {
-  static const std::shared_ptr<Font> font = [] {
-    std::filesystem::path built = std::filesystem::path(ZENTHOS_GENERATED_ASSETS_DIR) / "fonts" / "DejaVuSans.ttf";
-    if (std::filesystem::exists(built)) return LoadFile(built);
-    return LoadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  }();
-  return font;
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || engine->config().uiFont.empty()) return nullptr;
+  const EngineConfig& config = engine->config();
+  // Loaded once per process and file: engines of one process share the bytes.
+  static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
+  for (const auto& root : config.assetRoots) {
+    std::filesystem::path file = root / config.uiFont;
+    if (auto it = loaded.find(file); it != loaded.end()) return it->second;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    auto font = LoadFile(file);
+    if (font) loaded.emplace(file, font);
+    return font;
+  }
+  LogError("ui", "the UI font '{}' is in none of the content folders", config.uiFont);
+  return nullptr;
 }
 
 float Font::Ascent(float size) const { return static_cast<float>(ascent_) * stbtt_ScaleForPixelHeight(info_.get(), size); }

@@ -22,7 +22,7 @@ class Font final : public Asset {
   ~Font() override;
   // Reads a .ttf file; null and a log line when it is missing or not a font.
   static std::shared_ptr<Font> LoadFile(const std::filesystem::path& file);
-  // The UI's default font (DejaVu Sans from the build's generated assets).
+  // The UI's default font: the current engine's uiFont, found among its asset roots.
   static std::shared_ptr<Font> Default();
 
   const std::vector<unsigned char>& data() const { return data_; }

@@ -1,6 +1,7 @@
 // WindowsManager: the scene's entry point to its windows.
 #include "ui/windows/base/windows_manager.h"
 
+#include "engine/ui/navigation.h"
 #include "ui/windows/base/errors.h"
 
 using Vantrel::UI::Windows::Base::WindowsManager;
@@ -30,11 +31,18 @@ void WindowsManager::OnCreate() {
   _windowsContainer = std::make_unique<WindowsContainer>(_windows);
   _windowsController = std::make_unique<WindowsController>(*_windowsContainer);
   instance_ = this;
+  // Escape or the gamepad's B goes back along the history, as a back button does.
+  if (zen::UINavigation* navigation = zen::UINavigation::Current())
+    _cancelSubscription = navigation->onCancel.Subscribe([this] {
+      if (!_windowsController->History().empty()) _windowsController->Back();
+    });
 }
 
 void WindowsManager::OnStart() { _windowsController->Open(_startWindow.get(), {}); }
 
 void WindowsManager::OnDestroy() {
+  if (zen::UINavigation* navigation = zen::UINavigation::Current(); navigation && _cancelSubscription)
+    navigation->onCancel.Unsubscribe(*_cancelSubscription);
   if (_windowsController) _windowsController->Close();
 }
 

@@ -2,6 +2,7 @@
 // authored windows and opens the start window before its first frame.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -34,6 +35,7 @@ class WindowsManager final : public zen::Behaviour {
   static zen::Ref<WindowsManager> instance_;
   std::unique_ptr<WindowsContainer> _windowsContainer;
   std::unique_ptr<WindowsController> _windowsController;
+  std::optional<zen::Event<>::Id> _cancelSubscription;
 };
 
 }  // namespace Vantrel::UI::Windows::Base

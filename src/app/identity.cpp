@@ -1,0 +1,84 @@
+// The game's identity and the run-time search for its content.
+#include "app/identity.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <stdexcept>
+
+#include "engine/core/files.h"
+
+namespace zen::app {
+
+EngineConfig GameIdentity() {
+  EngineConfig c;
+  c.windowTitle = "Zenthos";
+  c.organisation = "Vantrel";
+  c.application = "Zenthos";
+  c.uiFont = "fonts/DejaVuSans.ttf";
+  c.dataDirVariable = kDataDirVariable;
+  return c;
+}
+
+std::string ContentSearch::Describe() const {
+  std::string out = "looked in ";
+  for (size_t i = 0; i < tried.size(); ++i) {
+    if (i > 0) out += i + 1 == tried.size() ? " and " : ", ";
+    out += tried[i].string();
+  }
+  return out;
+}
+
+ContentSearch FindContent(const std::filesystem::path& overrideDir) {
+  ContentSearch search;
+  auto consider = [&](const std::filesystem::path& dir) {
+    search.tried.push_back(dir);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / "build.json", ec)) search.roots = {dir};
+    return !search.roots.empty();
+  };
+  // An explicit choice is never second-guessed by the places searched otherwise.
+  if (!overrideDir.empty()) {
+    consider(overrideDir);
+    return search;
+  }
+  if (const char* env = std::getenv(kAssetsVariable); env && *env) {
+    consider(env);
+    return search;
+  }
+  std::filesystem::path exe = ExecutableFolder();
+  if (exe.empty()) return search;
+  if (consider(exe / "assets")) return search;
+  consider((exe / ".." / "share" / "games" / "zenthos").lexically_normal());
+  return search;
+}
+
+namespace {
+std::optional<std::filesystem::path> Locate(const std::vector<std::filesystem::path>& roots, const char* name) {
+  for (const auto& root : roots) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(root / name, ec)) return root / name;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
+  ContentIndex index;
+  auto build = Locate(roots, "build.json");
+  if (!build) throw std::runtime_error("the content has no build.json");
+  auto text = ReadWholeFile(*build);
+  Json list = text ? Json::parse(*text, nullptr, false) : Json();
+  if (!list.is_array()) throw std::runtime_error(build->string() + ": expected an array of scene names");
+  for (const Json& name : list)
+    if (name.is_string()) index.scenes.push_back(name.get<std::string>());
+  if (auto planets = Locate(roots, "PlanetsDB.json")) {
+    auto db = ReadWholeFile(*planets);
+    Json j = db ? Json::parse(*db, nullptr, false) : Json();
+    if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array())
+      throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates");
+    index.planets = static_cast<int>(j["ScenePlanets"].size());
+  }
+  return index;
+}
+
+}  // namespace zen::app

@@ -1,0 +1,179 @@
+// Focus navigation of the UI by keys and gamepad.
+#include "engine/ui/navigation.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/actions.h"
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+
+namespace zen {
+
+namespace {
+[[maybe_unused]] const bool kRegistered = [] {
+  RegisterSubsystem({"ui.navigation", kUiNavigationOrder,
+                     [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<UINavigation>(e); }});
+  return true;
+}();
+
+Vec2 Centre(const Selectable& s) {
+  Rect r = RequireRectTransform(const_cast<Selectable&>(s)).screenRect();
+  return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+// The sorting order of the layer `s` is drawn in: its nearest canvas that sorts itself.
+int LayerOrder(Selectable& s) {
+  for (Transform* t = &s.transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled() && (c->isRootCanvas() || c->overrideSorting))
+      return c->sortingOrder;
+  return std::numeric_limits<int>::min();
+}
+
+// Keeps `target` inside the view of every scroll view whose content holds it.
+void ScrollIntoView(Selectable& target) {
+  for (Transform* t = target.transform().parent(); t; t = t->parent()) {
+    auto* scroll = t->gameObject().GetComponent<ScrollRect>();
+    if (scroll && scroll->isActiveAndEnabled()) scroll->ScrollIntoView(RequireRectTransform(target));
+  }
+}
+
+void Press(Selectable& s) {
+  if (!s.IsInteractable()) return;
+  if (auto* button = dynamic_cast<Button*>(&s)) button->Press();
+  else if (auto* toggle = dynamic_cast<Toggle*>(&s)) toggle->SetIsOn(!toggle->isOn());
+}
+}  // namespace
+
+UINavigation* UINavigation::Current() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->Get<UINavigation>() : nullptr;
+}
+
+std::vector<Selectable*> UINavigation::Candidates() const {
+  std::vector<std::pair<Selectable*, int>> all;
+  int top = std::numeric_limits<int>::min();
+  for (Selectable* s : UIRegistry::Live(UIParts().selectables)) {
+    if (!s->navigable || !s->IsInteractable()) continue;
+    int order = LayerOrder(*s);
+    top = std::max(top, order);
+    all.emplace_back(s, order);
+  }
+  std::vector<Selectable*> out;
+  for (auto& [s, order] : all)
+    if (order == top) out.push_back(s);
+  std::stable_sort(out.begin(), out.end(), [](Selectable* a, Selectable* b) {
+    Vec2 ca = Centre(*a), cb = Centre(*b);
+    if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;  // y up: the top row first
+    return ca.x < cb.x;
+  });
+  return out;
+}
+
+void UINavigation::SetFocus(Selectable* s) {
+  focus_ = s;
+  visible_ = s != nullptr;
+  if (s) ScrollIntoView(*s);
+}
+
+bool UINavigation::Move(Vec2 direction) {
+  std::vector<Selectable*> candidates = Candidates();
+  Selectable* current = focus_.get();
+  if (!current || std::find(candidates.begin(), candidates.end(), current) == candidates.end()) {
+    // The first step only shows where the focus starts: the first control on screen.
+    Selectable* first = nullptr;
+    for (Selectable* s : candidates) {
+      Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+      if (screen.Contains(Centre(*s))) {
+        first = s;
+        break;
+      }
+    }
+    if (!first && !candidates.empty()) first = candidates.front();
+    SetFocus(first);
+    return first != nullptr;
+  }
+  if (!visible_) {  // hidden focus: show it where it is before moving it
+    visible_ = true;
+    return false;
+  }
+  // The nearest centre in the pressed direction, nearly straight ahead preferred.
+  const Vec2 from = Centre(*current);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : candidates) {
+    if (s == current) continue;
+    Vec2 v = Centre(*s) - from;
+    float ahead = glm::dot(v, direction);
+    if (ahead <= 0.5f) continue;
+    float score = ahead / glm::dot(v, v);  // cos(angle) / distance
+    if (!best || score > bestScore) best = s, bestScore = score;
+  }
+  if (!best) return false;
+  SetFocus(best);
+  return true;
+}
+
+void UINavigation::Submit() {
+  if (Selectable* s = focus_.get(); s && visible_) Press(*s);
+}
+
+void UINavigation::BeginFrame() {
+  if (Input::rawPointer().pressed) visible_ = false;  // the pointer took over
+  if (focus_ && !focus_->IsInteractable()) focus_.reset();
+  const double now = engine_.realTime();
+  Vec2 dir{0, 0};
+  if (Actions::Held(InputAction::Right)) dir.x += 1;
+  if (Actions::Held(InputAction::Left)) dir.x -= 1;
+  if (Actions::Held(InputAction::Up)) dir.y += 1;
+  if (Actions::Held(InputAction::Down)) dir.y -= 1;
+  if (dir.x != 0 && dir.y != 0) dir.y = 0;  // diagonals move sideways
+  bool step = false;
+  if (dir != heldDirection_) {
+    heldDirection_ = dir;
+    step = dir != Vec2(0);
+    nextRepeat_ = now + repeatDelay;
+  } else if (dir != Vec2(0) && now >= nextRepeat_) {
+    step = true;
+    nextRepeat_ = now + repeatInterval;
+  }
+  if (step) {
+    // A focused slider takes left and right as changes of its value.
+    auto* slider = dynamic_cast<Slider*>(focus_.get());
+    if (slider && visible_ && dir.x != 0 && slider->IsInteractable())
+      slider->SetValue(slider->value() + dir.x * (slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10));
+    else
+      Move(dir);
+  }
+  if (Actions::Pressed(InputAction::Submit)) {
+    if (!focus_ || !visible_) Move({0, 0});
+    else Submit();
+  }
+  if (Actions::Pressed(InputAction::Cancel)) {
+    try {
+      onCancel.Raise();
+    } catch (const std::exception& e) {
+      LogError("ui", "going back failed: {}", e.what());
+    }
+  }
+}
+
+void UINavigation::Render() {
+  Selectable* s = focus_.get();
+  if (!s || !visible_ || !s->IsInteractable()) return;
+  Rect r = RequireRectTransform(*s).screenRect();
+  const float t = focusThickness * Screen::dpiScale();
+  Draw2D& out = Draw2D::Current();
+  out.DrawRect({r.x - t, r.y - t, r.width + 2 * t, t}, focusColor);
+  out.DrawRect({r.x - t, r.yMax(), r.width + 2 * t, t}, focusColor);
+  out.DrawRect({r.x - t, r.y, t, r.height}, focusColor);
+  out.DrawRect({r.xMax(), r.y, t, r.height}, focusColor);
+}
+
+}  // namespace zen

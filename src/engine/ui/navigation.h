@@ -1,0 +1,58 @@
+// Using the UI without a pointer: the arrow keys or the gamepad's d-pad and stick move a
+// visible focus between the selectable controls, Submit (Return, gamepad A) presses the
+// focused one, and Cancel (Escape, gamepad B) raises onCancel for whoever goes back.
+//
+// Focus moves to the control whose centre lies nearest in the pressed direction; the
+// controls considered are the interactable, navigable ones of the topmost canvas layer
+// that has any (so a window over another takes the focus). A focused control inside a
+// scroll view is scrolled into view. The focus appears with the first navigation press
+// and hides when the pointer is pressed; a held direction repeats.
+#pragma once
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/ui/selectable.h"
+
+namespace zen {
+
+// After the UI's pointer handling (so a pointer press wins the frame it happens).
+inline constexpr int kUiNavigationOrder = 25;
+
+class UINavigation final : public Subsystem {
+ public:
+  explicit UINavigation(Engine& engine) : engine_(engine) {}
+  // The navigation of the current engine, or null when it was left out.
+  static UINavigation* Current();
+
+  void BeginFrame() override;
+  void Render() override;
+  void BeforeSceneUnload() override { focus_.reset(); }
+
+  Selectable* focused() const { return focus_.get(); }
+  bool focusVisible() const { return visible_ && focus_; }
+  // Focuses `s` (null: none) and shows the focus.
+  void SetFocus(Selectable* s);
+  // Moves the focus one step in `direction` (unit x/y, screen axes); focuses the first
+  // control when none is focused. Returns whether the focus changed.
+  bool Move(Vec2 direction);
+  // Presses the focused control as a click would.
+  void Submit();
+  // The controls focus can reach now, in reading order (top row first, left to right).
+  std::vector<Selectable*> Candidates() const;
+
+  Event<> onCancel;  // Cancel was pressed
+  Color focusColor{1.0f, 0.82f, 0.2f, 1.0f};
+  float focusThickness = 4.0f;     // screen pixels
+  float repeatDelay = 0.4f;        // seconds a direction is held before it repeats
+  float repeatInterval = 0.12f;
+
+ private:
+  Engine& engine_;
+  Ref<Selectable> focus_;
+  bool visible_ = false;
+  Vec2 heldDirection_{0, 0};
+  double nextRepeat_ = 0;
+};
+
+}  // namespace zen

@@ -1,0 +1,167 @@
+// SplashScreenWindow and LevelListWindow.
+#include "ui/windows/menu_windows.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "save/level_manager.h"
+#include "save/save_file.h"
+#include "toolbox/registry.h"
+#include "ui/windows/base/errors.h"
+#include "ui/windows/base/windows_manager.h"
+#include "ui/windows/info_windows.h"
+#include "ui/windows/load_window.h"
+
+using Vantrel::UI::Windows::LevelListWindow;
+using Vantrel::UI::Windows::SplashScreenWindow;
+
+ZEN_REGISTER(SplashScreenWindow, "Vantrel.UI.Windows.SplashScreenWindow") {
+  t.Field("_play", &SplashScreenWindow::_play, zen::kPrivate);
+}
+ZEN_REGISTER(LevelListWindow, "Vantrel.UI.Windows.LevelListWindow") {
+  t.Field("_listElement", &LevelListWindow::_listElement, zen::kPrivate);
+  t.Field("_scrollRect", &LevelListWindow::_scrollRect, zen::kPrivate);
+  t.Field("_toggleGroup", &LevelListWindow::_toggleGroup, zen::kPrivate);
+  t.Field("_playButton", &LevelListWindow::_playButton, zen::kPrivate);
+  t.Field("_renderingController", &LevelListWindow::_renderingController, zen::kPrivate);
+  t.Field("_settingsButton", &LevelListWindow::_settingsButton, zen::kPrivate);
+  t.Field("_howToPlayButton", &LevelListWindow::_howToPlayButton, zen::kPrivate);
+  t.Field("_credits", &LevelListWindow::_credits, zen::kPrivate);
+}
+
+namespace Vantrel::UI::Windows {
+
+namespace {
+using Base::NullReferenceError;
+using Vantrel::Save::SaveFile;
+using Elements::PlanetListElement;
+
+constexpr const char* kGameplayScene = "_Gameplay";
+
+template <class T>
+T& Required(const zen::Ref<T>& ref, const char* field) {
+  if (!ref) throw NullReferenceError(std::string("LevelListWindow.") + field + " is not set.");
+  return *ref;
+}
+
+SaveFile& Save() {
+  SaveFile* save = SaveFile::Data();
+  if (!save) throw NullReferenceError("SaveFile.Data is not loaded.");
+  return *save;
+}
+
+template <class W>
+void Wire(zen::Button* button, W* window, void (W::*handler)()) {
+  if (button) button->onClick.Subscribe(window, handler);
+}
+}  // namespace
+
+// ---- SplashScreenWindow --------------------------------------------------------------------------
+void SplashScreenWindow::OnCreate() {
+  Wire(_play.get(), this, &SplashScreenWindow::PlayButtonBehaviour);
+  WindowBase::OnCreate();
+}
+
+void SplashScreenWindow::OpenBehaviour(const Base::WindowArgs& args) {
+  if (_isSplashScreenLoaded) {
+    Base::WindowsManager::Controller().Open<LevelListWindow>();
+    return;
+  }
+  _isSplashScreenLoaded = true;
+  WindowBase::OpenBehaviour(args);
+}
+
+void SplashScreenWindow::PlayButtonBehaviour() { Base::WindowsManager::Controller().Open<LevelListWindow>(); }
+
+// ---- LevelListWindow -----------------------------------------------------------------------------
+void LevelListWindow::OnCreate() {
+  if (!_listElement) throw NullReferenceError("LevelListWindow._listElement is not set.");
+  zen::ScrollRect& scroll = Required(_scrollRect, "_scrollRect");
+  zen::RectTransform& content = Required(scroll.content, "_scrollRect.content");
+  zen::ToggleGroup& group = Required(_toggleGroup, "_toggleGroup");
+
+  const int count = PlanetsDB::LevelsCount;
+  _elements.assign(static_cast<size_t>(std::max(count, 0)), {});
+  for (int index = 0; index < count; ++index) {
+    zen::SceneObject* clone = zen::Instantiate(*_listElement, &content.transform());
+    auto* element = clone->GetComponent<PlanetListElement>();
+    if (!element) throw NullReferenceError("LevelListWindow._listElement has no PlanetListElement.");
+    element->SetUpObject(index);
+    element->OnSelect.Subscribe(this, &LevelListWindow::SetSelectedLevel);
+    zen::Toggle& toggle = *element->Toggle();
+    toggle.SetGroup(&group);
+    toggle.SetIsOn(false);
+    group.RegisterToggle(&toggle);
+    _elements[static_cast<size_t>(index)] = element;
+  }
+  // The elements' places are final before the first visibility pass, so that pass never
+  // leaves an element that lies outside the viewport rendering.
+  zen::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  Required(_renderingController, "_renderingController").PushElements(_elements);
+
+  if (count > 0) {
+    _selectedLevelIndex = FirstSelectedLevel();
+    _elements[static_cast<size_t>(_selectedLevelIndex)]->Toggle()->SetIsOn(true);
+  }
+
+  Wire(_playButton.get(), this, &LevelListWindow::PlayButtonBehaviour);
+  Wire(_settingsButton.get(), this, &LevelListWindow::SettingsButtonBehaviour);
+  Wire(_howToPlayButton.get(), this, &LevelListWindow::HowToPlayButtonBehaviour);
+  Required(_credits, "_credits").text = fmt::format("Credits: {0}", Save().Credits());
+  WindowBase::OnCreate();
+}
+
+// The last selected level, or the one after it once that has been won. A saved index the
+// list cannot show (the number of levels shrank, or the file was edited) selects the last
+// level that may be played instead.
+int LevelListWindow::FirstSelectedLevel() const {
+  const SaveFile& save = Save();
+  const int count = static_cast<int>(_elements.size());
+  int selected = save.LastSelectedLevel();
+  if (save.LevelData().Contains(selected + 1)) selected += 1;
+  if (selected >= 0 && selected < count) return selected;
+  int lastAvailable = 0;
+  for (int index = 0; index < count; ++index)
+    if (save.IsAvailable(index)) lastAvailable = index;
+  zen::LogWarning("menu", "saved last level {} is outside the list of {} levels; selecting level {}", selected, count,
+                  lastAvailable);
+  return lastAvailable;
+}
+
+void LevelListWindow::OpenBehaviour(const Base::WindowArgs& args) {
+  WindowBase::OpenBehaviour(args);
+  zen::ScrollRect& scroll = Required(_scrollRect, "_scrollRect");
+  zen::RectTransform& content = Required(scroll.content, "_scrollRect.content");
+  zen::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  const size_t n = content.transform().childCount();
+  const float x = n > 0 ? (1.0f / static_cast<float>(n)) * static_cast<float>(_selectedLevelIndex) : 0.0f;
+  scroll.SetNormalizedPosition({x, 0});
+  zen::Canvas::ForceUpdateCanvases();
+}
+
+void LevelListWindow::SetSelectedLevel(int index) {
+  _selectedLevelIndex = index;
+  Save().SetLastSelectedLevel(index);
+}
+
+void LevelListWindow::PlayButtonBehaviour() {
+  LoadWindow* overlay = LoadWindow::Instance();
+  if (!overlay) throw NullReferenceError("LoadWindow.Instance is not set.");
+  overlay->gameObject().SetActive(true);
+  zen::SceneManager::LoadSceneAsync(kGameplayScene, [] {
+    if (LoadWindow* shown = LoadWindow::Instance()) shown->gameObject().SetActive(false);
+  });
+  Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(_selectedLevelIndex);
+}
+
+void LevelListWindow::SettingsButtonBehaviour() { Base::WindowsManager::Controller().Open<SettingsWindow>(); }
+void LevelListWindow::HowToPlayButtonBehaviour() { Base::WindowsManager::Controller().Open<HowToPlayWindow>(); }
+
+}  // namespace Vantrel::UI::Windows

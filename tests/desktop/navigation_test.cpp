@@ -1,0 +1,142 @@
+// The UI without a pointer: arrow keys move the focus through a scrolling list of
+// buttons (kept in view), Return presses the focused one, a window on a higher layer takes
+// the focus while it is open, and Escape asks to go back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/input_state.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/navigation.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+using namespace zen;
+
+class NavigationTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    canvas = MakeCanvas("Menu");
+    back = MakeButton("Back", *canvas, {0, 350}, {300, 100});
+    // A level list: eight cards of 300 units in a 1200-unit view that scrolls sideways.
+    auto* view = MakeRect("List", *canvas, {0, -100}, {1200, 300});
+    view->gameObject().AddComponent<Image>();
+    scroll = view->gameObject().AddComponent<ScrollRect>();
+    scroll->vertical = false;
+    auto* content = MakeRect("Content", *view, {0, 0}, {2400, 300}, {0, 0.5f}, {0, 0.5f});
+    scroll->content = content;
+    for (int i = 0; i < 8; ++i) {
+      cards.push_back(MakeButton("Planet " + std::to_string(i + 1), *content, {i * 300.0f + 10, 0}, {280, 260}, {0, 0.5f}, {0, 0.5f}));
+      cards.back()->onClick.Subscribe([this, i] { started.push_back(i); });
+    }
+    Frame();
+    nav = UINavigation::Current();
+    ASSERT_NE(nav, nullptr);
+  }
+  Button* MakeButton(const std::string& name, Component& parent, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f},
+                     Vec2 pivot = {0.5f, 0.5f}) {
+    auto* rt = MakeRect(name, parent, pos, size, anchor, pivot);
+    rt->gameObject().AddComponent<Image>();
+    return rt->gameObject().AddComponent<Button>();
+  }
+  void Press(const char* key) {
+    RawInputEvent down{RawInputEvent::Type::KeyDown}, up{RawInputEvent::Type::KeyUp};
+    down.key = up.key = key;
+    InputState::Of(engine()).Push(down);
+    Frame();
+    InputState::Of(engine()).Push(up);
+    Frame();
+  }
+  bool InView(Selectable* s) {
+    Rect view = scroll->viewRect()->screenRect(), r = RequireRectTransform(*s).screenRect();
+    return r.x >= view.x - 0.5f && r.xMax() <= view.xMax() + 0.5f;
+  }
+  std::string Focused() { return nav->focused() ? nav->focused()->gameObject().name() : "nothing"; }
+
+  Canvas* canvas = nullptr;
+  Button* back = nullptr;
+  ScrollRect* scroll = nullptr;
+  std::vector<Button*> cards;
+  std::vector<int> started;
+  UINavigation* nav = nullptr;
+};
+
+TEST_F(NavigationTest, ArrowsWalkTheListKeepingTheFocusInViewAndReturnStartsTheFocusedLevel) {
+  EXPECT_FALSE(nav->focusVisible()) << "no focus until a key asks for it";
+  Press("down");  // the first press shows the focus on the first control, top row first
+  EXPECT_EQ(Focused(), "Back");
+  EXPECT_TRUE(nav->focusVisible());
+  Press("down");
+  EXPECT_EQ(Focused(), "Planet 2") << "the card nearest below";
+  Press("left");
+  EXPECT_EQ(Focused(), "Planet 1");
+  for (int i = 1; i < 6; ++i) {
+    Press("right");
+    EXPECT_EQ(Focused(), "Planet " + std::to_string(i + 1));
+    EXPECT_TRUE(InView(cards[static_cast<size_t>(i)])) << "planet " << i + 1 << " scrolled into view";
+  }
+  EXPECT_FALSE(InView(cards[0])) << "the list scrolled";
+  Press("left");
+  EXPECT_EQ(Focused(), "Planet 5");
+  Press("return");
+  EXPECT_EQ(started, std::vector<int>{4});
+  Press("up");
+  EXPECT_EQ(Focused(), "Back");
+  Press("keypad enter");
+  EXPECT_EQ(started, std::vector<int>{4}) << "Back is not a planet";
+}
+
+TEST_F(NavigationTest, AWindowOnTopTakesTheFocusAndSkipsWhatCannotBePressed) {
+  Canvas* dialog = MakeCanvas("Pause", 10);
+  Button* resume = MakeButton("Resume", *dialog, {0, 100}, {400, 100});
+  Button* off = MakeButton("Off", *dialog, {0, 0}, {400, 100});
+  off->interactable = false;
+  Button* hidden = MakeButton("Hidden", *dialog, {0, -100}, {400, 100});
+  hidden->navigable = false;
+  Button* menu = MakeButton("Menu", *dialog, {0, -200}, {400, 100});
+  Frame();
+  Press("down");
+  EXPECT_EQ(Focused(), "Resume");
+  Press("down");
+  EXPECT_EQ(Focused(), "Menu") << "the disabled and the unnavigable buttons are skipped";
+  Press("down");
+  EXPECT_EQ(Focused(), "Menu") << "nothing further down in the window: the menu below stays out of reach";
+  int resumed = 0;
+  resume->onClick.Subscribe([&] { ++resumed; });
+  Press("up");
+  Press("space");
+  EXPECT_EQ(resumed, 1);
+  dialog->gameObject().SetActive(false);
+  Frame();
+  Press("right");
+  EXPECT_NE(nav->focused(), nullptr);
+  EXPECT_NE(Focused(), "Resume") << "with the window closed the focus returns to the menu";
+  (void)menu;
+}
+
+TEST_F(NavigationTest, TheFocusFrameShowsUntilThePointerTakesOverAndEscapeAsksToGoBack) {
+  auto frameQuads = [&] {
+    int n = 0;
+    for (const Quad2D& q : Draw2D::Current().quads()) n += q.color == nav->focusColor;
+    return n;
+  };
+  EXPECT_EQ(frameQuads(), 0);
+  Press("down");
+  ASSERT_TRUE(nav->focusVisible());
+  EXPECT_EQ(frameQuads(), 4) << "four edges around the focused control";
+  Tap({100, 1000});
+  EXPECT_FALSE(nav->focusVisible());
+  EXPECT_EQ(frameQuads(), 0);
+  int cancels = 0;
+  nav->onCancel.Subscribe([&] { ++cancels; });
+  Press("escape");
+  EXPECT_EQ(cancels, 1);
+}
+
+}  // namespace

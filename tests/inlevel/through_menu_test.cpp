@@ -1,0 +1,61 @@
+// The whole loop through the real executable: from the main menu into a level and back
+// to the level list, pressing through the windows with the scripted pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/scratch_dir.h"
+
+namespace inlevel {
+namespace {
+
+nlohmann::json SimThroughMenu(const std::string& bot, const std::filesystem::path& dir) {
+  std::string cmd = std::string(ZENTHOS_BINARY) + " sim --level 0 --bot " + bot +
+                    " --through-menu --json --seed 1 --data-dir " + dir.string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  size_t brace = out.find('{');
+  return brace == std::string::npos ? nlohmann::json::object() : nlohmann::json::parse(out.substr(brace));
+}
+
+struct ThroughMenu : ::testing::Test {
+  ThroughMenu() : dir(zen::testing::ScratchDataDir("through-menu")) {}
+  ~ThroughMenu() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(ThroughMenu, ThePilotWinsFromTheMenuAndTheListOpensTheNextLevel) {
+  nlohmann::json won = SimThroughMenu("pilot", dir);  // a fresh data folder
+  ASSERT_EQ(won["result"], "won") << won.dump();
+  EXPECT_EQ(won["available"], nlohmann::json::array({0, 1})) << won.dump();
+  ASSERT_TRUE(won["stars"].is_array());
+  const std::array<std::string, 4> names{"Zero", "One", "Two", "Three"};
+  const int earned = static_cast<int>(std::find(names.begin(), names.end(), won["levelStars"]) - names.begin());
+  EXPECT_GE(earned, 1);
+  EXPECT_EQ(won["stars"][0], earned) << "level 0 shows the stars it was won with";
+  EXPECT_EQ(won["stars"][1], 0);
+  EXPECT_EQ(won["credits"], won["score"]) << "the list shows the credits the win booked";
+  EXPECT_EQ(won["videoRequests"], 0);
+}
+
+TEST_F(ThroughMenu, NobodyAtTheControlsLosesKeepsTheNextLevelLockedAndAsksForOneVideo) {
+  nlohmann::json lost = SimThroughMenu("idle", dir);
+  ASSERT_EQ(lost["result"], "lost") << lost.dump();
+  EXPECT_EQ(lost["available"], nlohmann::json::array({0})) << lost.dump();
+  EXPECT_EQ(lost["stars"], nlohmann::json::array({0, 0, 0}));
+  EXPECT_EQ(lost["credits"], 0);
+  EXPECT_EQ(lost["videoRequests"], 1);
+}
+
+}  // namespace
+}  // namespace inlevel

@@ -1,0 +1,229 @@
+// The in-level windows over the authored scene: the HUD's texts and pop-ups, subscriptions
+// across pauses, the game-over window's timing and content, the video requests, leaving
+// from the pause window, Escape and focus loss, and the first-run how-to-play window.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <stdexcept>
+
+#include "engine/core/time.h"
+#include "engine/platform/application.h"
+#include "inlevel/inlevel_fixture.h"
+#include "save/save_file.h"
+#include "ui/windows/game_over_window.h"
+#include "ui/windows/gameplay_window.h"
+#include "ui/windows/info_windows.h"
+#include "ui/windows/pause_window.h"
+
+namespace inlevel {
+namespace {
+
+using namespace Vantrel::UI::Windows;
+using Vantrel::Save::LevelData;
+using Stars = LevelData::StarsCount;
+
+int EarnedStars(const Vantrel::UI::Elements::StarsOutput& stars) {
+  int n = 0;
+  for (auto& image : stars._stars) n += image->sprite == stars._enabled;
+  return n;
+}
+
+TEST_F(InLevelTest, TheGaugeShowsWholeUnitsTruncatedTowardZeroAndFillsItsBar) {
+  StartGame();
+  PlayLevel();
+  auto* hud = Find<GameplayWindow>();
+  ASSERT_TRUE(Shown<GameplayWindow>()) << "the start window of the scene";
+  EXPECT_EQ(hud->_planetName->text, "Planet 1");
+  struct Case {
+    float fuel, max;
+    const char* text;
+    float fill;
+  } cases[] = {{37.9f, 100, "Energy: 37/100", 0.379f},
+               {-0.5f, 100, "Energy: 0/100", 0.0f},
+               {-3.7f, 100, "Energy: -3/100", 0.0f},
+               {260.0f, 250.9f, "Energy: 260/250", 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    level->SetMaxFuelCount(c.max);
+    hud->UpdateFuelCount(c.fuel);
+    EXPECT_EQ(hud->_fuelText->text, c.text);
+    EXPECT_NEAR(hud->_fuelGauge->normalizedValue(), c.fill, 1e-4f);
+  }
+}
+
+TEST_F(InLevelTest, PickupsFlashTheirPopUpsAndAWrongOneShowsTheLossOfCredits) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  auto* hud = Find<GameplayWindow>();
+  struct Case {
+    bool positive;
+    const char* energy;
+    zen::Color energyColor;
+    const char* credits;
+    const char* change;
+    zen::Color changeColor;
+  } cases[] = {{true, "+Energy", {0, 1, 0, 1}, "Credits: 100", "+ 100", {1, 1, 1, 1}},
+               {true, "+Energy", {0, 1, 0, 1}, "Credits: 220", "+ 120", {1, 1, 1, 1}},
+               {false, "-Energy", {1, 0, 0, 1}, "Credits: 120", "- 100", {1, 0, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    level->SpherePicked(c.positive);
+    EXPECT_EQ(hud->_energyLabel->text, c.energy);
+    EXPECT_EQ(hud->_scoreText->text, c.credits);
+    EXPECT_EQ(hud->_scoreAddText->text, c.change);
+    // In over 0.1 s, held for 0.5 s, out over 0.1 s.
+    Seconds(0.15f);
+    EXPECT_EQ(hud->_energyLabel->color, c.energyColor);
+    EXPECT_EQ(hud->_scoreAddText->color, c.changeColor);
+    Seconds(0.4f);
+    EXPECT_EQ(hud->_energyLabel->color, c.energyColor) << "still held";
+    Seconds(0.2f);
+    EXPECT_EQ(hud->_energyLabel->color.a, 0.0f);
+    EXPECT_EQ(hud->_scoreAddText->color.a, 0.0f);
+  }
+  // Three wrong picks lower the live rating at once.
+  EXPECT_EQ(EarnedStars(*hud->_starsOutput), 3);
+  level->SpherePicked(false);
+  level->SpherePicked(false);
+  EXPECT_EQ(EarnedStars(*hud->_starsOutput), 2);
+}
+
+TEST_F(InLevelTest, PausingAndPlayingAgainLeavesEachHandlerSubscribedOnce) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  auto* hud = Find<GameplayWindow>();
+  auto* pause = Find<PauseWindow>();
+  const size_t fuel = level->OnFuelChange.SubscriberCount(), pick = level->OnPickUp.SubscriberCount(),
+               score = level->OnScoreChange.SubscriberCount();
+  for (int round = 0; round < 4; ++round) {
+    Press(hud->_pauseButton.get());
+    ASSERT_TRUE(Shown<PauseWindow>()) << round;
+    EXPECT_FALSE(Shown<GameplayWindow>());
+    EXPECT_EQ(zen::Time::timeScale(), 0.0f);
+    EXPECT_EQ(level->OnPickUp.SubscriberCount(), pick - 1) << "closed windows do not listen";
+    Press(pause->_play.get());
+    ASSERT_TRUE(Shown<GameplayWindow>()) << round;
+    EXPECT_EQ(zen::Time::timeScale(), 1.0f);
+  }
+  EXPECT_EQ(level->OnFuelChange.SubscriberCount(), fuel);
+  EXPECT_EQ(level->OnPickUp.SubscriberCount(), pick);
+  EXPECT_EQ(level->OnScoreChange.SubscriberCount(), score);
+  level->SpherePicked(true);
+  EXPECT_EQ(hud->_scoreAddText->text, "+ 100");
+}
+
+TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  Key("escape");
+  EXPECT_TRUE(Shown<PauseWindow>());
+  EXPECT_TRUE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  Key("escape");
+  EXPECT_TRUE(Shown<GameplayWindow>()) << "Escape in the pause window goes back";
+  EXPECT_FALSE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+
+  zen::Application::SetPaused(true);  // the window lost focus or was minimised
+  EXPECT_TRUE(Shown<PauseWindow>());
+  zen::Application::SetPaused(false);
+  EXPECT_TRUE(Shown<PauseWindow>()) << "coming back leaves the game paused until the player plays";
+  Press(Find<PauseWindow>()->_play.get());
+  zen::Application::SetPaused(true);
+  zen::Application::SetPaused(false);
+  EXPECT_TRUE(Shown<PauseWindow>());
+}
+
+TEST_F(InLevelTest, AWinShowsTheResultTwoRealSecondsLaterEvenWithTimeStopped) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SetMaxFuelCount(level->Fuel() + 5);
+  level->SpherePicked(true);  // fills the gauge
+  ASSERT_EQ(Vantrel::Save::RuntimeLevelManager::Instance().Current(), nullptr);
+  zen::Time::SetTimeScale(0);
+  Seconds(1.9f);
+  EXPECT_FALSE(Shown<GameOverWindow>());
+  Seconds(0.2f);
+  ASSERT_TRUE(Shown<GameOverWindow>());
+  auto* over = Find<GameOverWindow>();
+  EXPECT_EQ(over->_title->text, "Mission Complete");
+  EXPECT_EQ(over->_planetName->text, "Planet 1");
+  EXPECT_EQ(over->_creditsCount->text, "+100 Credits");
+  EXPECT_EQ(EarnedStars(*over->_starsCount), 3);
+  EXPECT_EQ(GameOverWindow::VideoRequests(), 0) << "a won level shows no video";
+  zen::Time::SetTimeScale(1);
+}
+
+TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  for (int i = 0; i < 5; ++i) level->SpherePicked(true);  // 700 credits
+  level->SetFuel(5);
+  level->SpherePicked(false);  // -5 fuel: lost within this call
+  ASSERT_TRUE(Shown<GameOverWindow>());
+  EXPECT_FALSE(Shown<GameplayWindow>());
+  auto* over = Find<GameOverWindow>();
+  EXPECT_EQ(over->_title->text, "Mission Failed");
+  EXPECT_EQ(over->_creditsCount->text, "+600 Credits") << "the level's score, though no credits are booked";
+  EXPECT_EQ(EarnedStars(*over->_starsCount), 0);
+  for (auto& star : over->_starsCount->_stars) EXPECT_EQ(star->transform().localScale().x, 0.0f) << "stars grow in";
+  Seconds(1.6f);
+  for (auto& star : over->_starsCount->_stars) EXPECT_EQ(star->transform().localScale().x, 1.0f);
+  EXPECT_EQ(GameOverWindow::VideoRequests(), 1);
+  EXPECT_EQ(Vantrel::Save::SaveFile::Data()->Credits(), 0);
+
+  Press(over->_menu.get());
+  Frame();
+  EXPECT_TRUE(InScene("_MainMenu"));
+}
+
+TEST_F(InLevelTest, LeavingFromThePauseWindowFailsTheLevelAndRequestsAVideo) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SpherePicked(true);
+  Press(Find<GameplayWindow>()->_pauseButton.get());
+  Press(Find<PauseWindow>()->_menu.get());
+  EXPECT_EQ(Vantrel::Save::RuntimeLevelManager::Instance().Current(), nullptr);
+  EXPECT_FALSE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  EXPECT_EQ(GameOverWindow::VideoRequests(), 1);
+  for (int i = 0; i < 10 && !InScene("_MainMenu"); ++i) Frame();
+  EXPECT_TRUE(InScene("_MainMenu"));
+  EXPECT_EQ(Vantrel::Save::SaveFile::Data()->Credits(), 0);
+  EXPECT_EQ(Vantrel::Save::SaveFile::Data()->LevelData().Find(0), nullptr) << "no result is booked";
+}
+
+TEST_F(InLevelTest, TheGameOverWindowNeedsTheLevelResultAsItsFirstArgument) {
+  StartGame();
+  PlayLevel();
+  auto& controller = Base::WindowsManager::Controller();
+  EXPECT_THROW(controller.Open<GameOverWindow>(), std::out_of_range);
+  Base::WindowsManager::Controller().Back();
+  EXPECT_THROW(controller.Open<GameOverWindow>(Base::Args(42)), std::bad_any_cast);
+}
+
+TEST_F(InLevelTest, TheHowToPlayWindowOpensOverTheFirstLevelOnceAndNeverAgain) {
+  StartGame(false);
+  PlayLevel();
+  ASSERT_TRUE(Shown<HowToPlayWindow>());
+  EXPECT_TRUE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  EXPECT_TRUE(zen::Prefs::HasKey("HowToPlayWasShown"));
+  Press(Find<HowToPlayWindow>()->_back.get());
+  EXPECT_TRUE(Shown<GameplayWindow>()) << "back returns to the start window";
+  EXPECT_FALSE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+
+  Vantrel::Save::RuntimeLevelManager::Instance().Restart();
+  Frame(3);
+  EXPECT_TRUE(Shown<GameplayWindow>());
+  EXPECT_FALSE(Shown<HowToPlayWindow>()) << "not again after a restart";
+  StartGame(false);  // a later run on the same data folder
+  PlayLevel();
+  EXPECT_TRUE(Shown<GameplayWindow>());
+  EXPECT_FALSE(Shown<HowToPlayWindow>()) << "not again in a later run";
+}
+
+}  // namespace
+}  // namespace inlevel
