@@ -2,7 +2,6 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -48,11 +47,6 @@ EngineConfig EngineConfig::Defaults() {
   std::error_code ec;
   if (!ExecutableFolder().empty() && std::filesystem::is_directory(beside, ec)) c.assetRoots.push_back(beside);
   return c;
-}
-
-size_t Engine::NextServiceSlot() {
-  static std::atomic<size_t> next{0};
-  return next++;
 }
 
 Engine& Engine::Current() {
@@ -103,7 +97,7 @@ Engine::~Engine() {
   componentGraveyard_.clear();
   detail::SavePrefsIfChanged();
   while (!subsystems_.empty()) subsystems_.pop_back();
-  while (!services_.empty()) services_.pop_back();
+  services_.clear();
   g_current = previous_;
 }
 

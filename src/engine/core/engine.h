@@ -161,15 +161,14 @@ class Engine {
   // Runs `fn` at the start of the next frame (completions of asynchronous loads).
   void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
-  // Per-engine storage for other layers (resource cache, preference store, ...). Each type
-  // gets a slot number once per process, so a lookup is an index, not a hash.
+  // Per-engine storage for other layers (resource cache, preference store, ...).
   template <class T>
   T& Service() {
-    static const size_t slot = NextServiceSlot();
-    if (slot >= services_.size()) services_.resize(slot + 1);
-    std::shared_ptr<void>& s = services_[slot];
-    if (!s) s = std::make_shared<T>();
-    return *static_cast<T*>(s.get());
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it == services_.end())
+      it = services_.emplace(key, std::shared_ptr<void>(std::make_shared<T>())).first;
+    return *static_cast<T*>(it->second.get());
   }
 
  private:
@@ -240,8 +239,7 @@ class Engine {
   EngineConfig config_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::vector<std::string> subsystemNames_;  // beside subsystems_, for fault messages
-  static size_t NextServiceSlot();
-  std::vector<std::shared_ptr<void>> services_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::mt19937_64 random_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
