@@ -7,7 +7,6 @@
 #include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
-#include "engine/render/render_backend.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -132,10 +131,7 @@ void UISystem::LateFrame() {
   UpdateVisuals();
 }
 
-// Headless there is nobody to draw the 2D list for.
-void UISystem::Render() {
-  if (RenderBackend::Active()) Draw(Draw2D::Current());
-}
+void UISystem::Render() { Draw(Draw2D::Current()); }
 
 void UISystem::BeforeSceneUnload() {
   press_ = {};
