@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "support/game_config.h"
-#include "engine//core/engine.h"
+#include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/pilot.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "support/game_config.h"
-#include "engine//core/engine.h"
+#include "engine/core/engine.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
 #include "ui/windows/base/windows_manager.h"

@@ -63,6 +63,15 @@ struct SimOptions {
 };
 int RunSim(const SimOptions& options);
 
+// zenthos soak --levels N [--reloads M] [--seconds S]: levels back to back in one process.
+struct SoakOptions {
+  CommonOptions common;
+  int levels = 100;
+  int reloads = 0;
+  float seconds = 30.0f;
+};
+int RunSoak(const SoakOptions& options);
+
 // What one simulated level came to.
 struct SimResult {
   bool finished = false;
@@ -74,9 +83,22 @@ struct SimResult {
   float seconds = 0;
   int credits = 0;
   bool saved = true;  // the progress file holds the outcome
+  // What lost the level: "fuel", "crash", "enemy" or "meteor"; empty unless lost.
+  std::string cause;
 };
 SimResult Simulate(const SimOptions& options);
 // The name of a star rating ("Zero" to "Three").
 const char* StarsName(Vantrel::Save::LevelData::StarsCount stars);
+
+// zenthos balance [--levels A-B] [--seeds N] [--jobs N] [--json|--markdown]
+struct BalanceOptions {
+  CommonOptions common;
+  std::string levels;  // "A-B" or "A", planets numbered from 1; empty: all
+  int seeds = 20;
+  int jobs = 0;        // processes at once; 0: one per core
+  float seconds = 600.0f;
+  bool json = false, markdown = false;
+};
+int RunBalance(const BalanceOptions& options);
 
 }  // namespace zen::app

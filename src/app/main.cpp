@@ -89,6 +89,25 @@ int main(int argc, char** argv) {
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
+  CLI::App* soak = app.add_subcommand("soak", "Play many levels in one process with the pilot and watch memory and errors");
+  SoakOptions soakOptions;
+  CLI::Option* soakDataDir = addCommon(*soak, soakOptions.common);
+  soak->add_option("--levels", soakOptions.levels, "Levels to play")->required()->check(CLI::Range(1, 100000000));
+  soak->add_option("--reloads", soakOptions.reloads, "Times to reload the gameplay scene mid-level")
+      ->check(CLI::Range(0, 100000000));
+  soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")->check(CLI::Range(1.0f, 3600.0f));
+
+  CLI::App* balance = app.add_subcommand(
+      "balance", "Fly the pilot over many seeds per planet and sum up the difficulty (each run on a scratch data folder)");
+  BalanceOptions balanceOptions;
+  addCommon(*balance, balanceOptions.common);
+  balance->add_option("--levels", balanceOptions.levels, "Planets as A-B or A, numbered from 1 as the game shows them (default: all)");
+  balance->add_option("--seeds", balanceOptions.seeds, "Runs per planet, seeds 1..N after --seed (default 20)");
+  balance->add_option("--jobs", balanceOptions.jobs, "Runs at once, one process each (default: one per core)");
+  balance->add_option("--seconds", balanceOptions.seconds, "Most seconds of game time per run (default 600)");
+  auto* balanceJson = balance->add_flag("--json", balanceOptions.json, "Print one JSON object per planet");
+  balance->add_flag("--markdown", balanceOptions.markdown, "Print the table in Markdown")->excludes(balanceJson);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -110,6 +129,13 @@ int main(int argc, char** argv) {
       ContentIndex content = PrepareRun(simOptions.common);
       CheckLevel(simOptions.level, content);
       return RunSim(simOptions);
+    }
+    // No PrepareRun: every balance run keeps its saves in a scratch folder, never the player's.
+    if (*balance) return RunBalance(balanceOptions);
+    if (*soak) {
+      // No PrepareRun: without --data-dir the soak plays on a scratch folder, never the player's.
+      CheckDataDir(soakDataDir, soakOptions.common);
+      return RunSoak(soakOptions);
     }
     if (*shot) {
       CheckDataDir(shotDataDir, shotOptions.common);

@@ -3,12 +3,14 @@
 // that every window change goes through the real pointer routing and buttons.
 #include "app/menu_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fmt/format.h>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "app/loss_watch.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -20,6 +22,7 @@
 #include "save/save_file.h"
 #include "ui/windows/game_over_window.h"
 #include "ui/windows/gameplay_window.h"
+#include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
 #include "ui/windows/menu_windows.h"
 #include "ui/windows/pause_window.h"
@@ -43,7 +46,16 @@ class Driver {
       if (done()) return;
       engine_.Frame(kDt);
     }
-    if (!done()) throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s", what, seconds));
+    if (!done())
+      throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s (scene {}, window {})", what,
+                                           seconds, SceneManager::GetActiveScene().name(), CurrentWindowName()));
+  }
+
+  static std::string CurrentWindowName() {
+    auto* manager = Base::WindowsManager::Instance();
+    auto* window = manager && manager->controller() ? manager->controller()->Current() : nullptr;
+    auto* object = dynamic_cast<zen::Object*>(window);
+    return object ? object->GetType().name : "none";
   }
 
   // The first component of type T in the scene, shown or hidden.
@@ -74,6 +86,29 @@ class Driver {
     engine_.Frame(kDt);  // the release is routed as a click in this frame
   }
 
+  // Drags the scroll view until the centre of `control` lies inside its viewport, as a
+  // player swipes the list to reach a planet.
+  void ScrollIntoView(const char* what, ScrollRect& scroll, Component& control) {
+    RectTransform* view = scroll.viewport ? scroll.viewport.get() : scroll.GetComponent<RectTransform>();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Rect v = view->screenRect(), c = control.GetComponent<RectTransform>()->screenRect();
+      float centre = c.x + c.width * 0.5f;
+      if (centre > v.x && centre < v.xMax()) return;
+      float from = v.x + v.width * 0.5f, by = std::clamp(v.x + v.width * 0.5f - centre, -v.width * 0.4f, v.width * 0.4f);
+      float y = v.y + v.height * 0.5f;
+      std::vector<ScriptedEvent> drag{{0.0f, ScriptedEvent::PointerMove({from, y})}, {0.0f, ScriptedEvent::PointerDown({from, y})}};
+      for (int k = 1; k <= 10; ++k) drag.push_back({0.02f * k, ScriptedEvent::PointerMove({from + by * k / 10.0f, y})});
+      drag.push_back({0.25f, ScriptedEvent::PointerUp({from + by, y})});
+      ScriptedInput::Play(std::move(drag));
+      WaitFor(what, [] { return !ScriptedInput::isPlaying(); });
+      Frame(30);  // the list settles
+    }
+    throw std::runtime_error(fmt::format("--through-menu: could not scroll {} into view", what));
+  }
+
+  void Frame(int frames) {
+    for (int i = 0; i < frames; ++i) engine_.Frame(kDt);
+  }
   Engine& engine() { return engine_; }
 
  private:
@@ -111,6 +146,8 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   Driver driver(engine);
   ThroughMenuResult out;
   SimResult& result = out.level;
+  LossWatch watch;
+  bool leaving = false;  // the player leaves through the pause window: no loss to name
 
   auto& manager = RuntimeLevelManager::Instance();
   std::shared_ptr<RuntimeLevel> level;
@@ -121,10 +158,12 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
     });
   });
   auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+    if (leaving) return;
     result.finished = true;
     result.won = data.isSucceeded;
     result.score = data.score;
     result.stars = data.stars;
+    if (!data.isSucceeded) result.cause = watch.Cause(level ? level->Fuel() : 0.0f);
   });
 
   driver.WaitFor("the splash window", [&] { return driver.Shown<SplashScreenWindow>() != nullptr; });
@@ -136,6 +175,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   auto* element = list->elements()[options.level].get();
   if (!element || !element->Toggle() || !element->Toggle()->interactable)
     throw std::runtime_error(fmt::format("--through-menu: level {} is locked", options.level));
+  if (list->_scrollRect) driver.ScrollIntoView("the level's element", *list->_scrollRect, *element->Toggle());
   driver.Press("the level's element", element->Toggle());
   driver.WaitFor("the selection of the level", [&] { return list->selectedLevelIndex() == options.level; });
   driver.Press("the level list's play button", list->_playButton.get());
@@ -159,9 +199,15 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   }
   const auto frames = static_cast<uint64_t>(options.seconds / kDt);
   uint64_t frame = 0;
-  for (; frame < frames && !result.finished; ++frame) engine.Frame(kDt);
+  for (; frame < frames && !result.finished; ++frame) {
+    engine.Frame(kDt);
+    watch.AfterFrame();
+  }
   result.seconds = static_cast<float>(frame) * kDt;
+  // The player takes their finger off: the pilot goes (its last presses are applied in the
+  // next frame), then the pointer is released.
   if (pilot) Destroy(pilot.get());
+  engine.Frame(kDt);
   InputState& input = InputState::Of(engine);
   if (input.pointer.held) input.Push(RawInputEvent(RawInputEvent::Type::PointerUp, input.pointer.position));
   engine.Frame(kDt);
@@ -170,6 +216,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
     // Out of time: the player leaves through the pause window, which fails the level.
     result.score = playing->Score();
     result.stars = playing->StarsCount();
+    leaving = true;
     driver.Press("the pause button", driver.Shown<GameplayWindow>()->_pauseButton.get());
     driver.WaitFor("the pause window", [&] { return driver.Shown<PauseWindow>() != nullptr; });
     driver.Press("the pause window's menu button", driver.Shown<PauseWindow>()->_menu.get());
@@ -186,6 +233,7 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   });
   out.list = ReadList(*driver.Shown<LevelListWindow>());
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
+  result.saved = ProgressOnDisk();
   manager.OnNewLevelStart.Unsubscribe(startId);
   manager.OnLevelFinish.Unsubscribe(finishId);
   if (manager.Current()) manager.FinishCurrentLevel(false);
@@ -206,18 +254,21 @@ int RunSimThroughMenu(const SimOptions& options) {
   const char* outcome = !r.finished ? "left" : r.won ? "won" : "lost";
   if (options.json) {
     // "stars" lists the stars every level shows in the list; "levelStars" is this run's rating.
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"videoRequests":{},"available":{},"stars":{}}})",
-                          outcome, options.level, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds,
-                          run.list.credits, run.videoRequests, IntList(run.list.available), IntList(run.list.stars))
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}","videoRequests":{},"available":{},"stars":{}}})",
+                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          r.seconds, run.list.credits, r.saved, r.cause, run.videoRequests, IntList(run.list.available),
+                          IntList(run.list.stars))
                   .c_str());
   } else {
-    std::puts(fmt::format("level {}: {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n"
-                          "video requests: {}\nback at the level list: credits {}, available levels {}, stars {}",
-                          options.level + 1, outcome, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          run.videoRequests, run.list.credits, IntList(run.list.available), IntList(run.list.stars))
+    const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
+    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n"
+                          "video requests: {}\nback at the level list: credits {}, available levels {}, stars {}\n{}",
+                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
+                          run.videoRequests, run.list.credits, IntList(run.list.available), IntList(run.list.stars),
+                          r.saved ? "progress saved" : "progress not saved")
                   .c_str());
   }
-  return 0;
+  return r.saved ? 0 : kExitFailure;
 }
 
 }  // namespace zen::app

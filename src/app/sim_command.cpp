@@ -4,11 +4,12 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/loss_watch.h"
 #include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
-#include "engine/core/files.h"
 #include "engine/core/prefs.h"
+#include "engine/core/scene_object.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
@@ -26,17 +27,6 @@ const char* StarsName(Vantrel::Save::LevelData::StarsCount s) {
   return "?";
 }
 
-namespace {
-// Whether the progress file holds what the game has in memory (a sim always writes it, as
-// choosing the level does): a write that failed leaves the old file, or none, behind.
-bool ProgressOnDisk() {
-  using Vantrel::Save::SaveFile;
-  if (!SaveFile::Data()) return false;
-  auto text = ReadWholeFile(PersistentDataPath() / "save.json");
-  return text && *text == SaveFile::Serialize(*SaveFile::Data());
-}
-}  // namespace
-
 SimResult Simulate(const SimOptions& options) {
   using namespace Vantrel::Save;
   CommonOptions common = options.common;
@@ -45,6 +35,7 @@ SimResult Simulate(const SimOptions& options) {
   engine.Start();
 
   SimResult result;
+  LossWatch watch;
   auto& manager = RuntimeLevelManager::Instance();
   std::shared_ptr<RuntimeLevel> level;
   auto startId = manager.OnNewLevelStart.Subscribe([&](RuntimeLevel& l) { level = l.shared_from_this(); });
@@ -53,6 +44,7 @@ SimResult Simulate(const SimOptions& options) {
     result.won = data.isSucceeded;
     result.score = data.score;
     result.stars = data.stars;
+    if (!data.isSucceeded) result.cause = watch.Cause(level ? level->Fuel() : 0.0f);
   });
 
   if (options.bot == "pilot") {
@@ -76,7 +68,10 @@ SimResult Simulate(const SimOptions& options) {
   const float dt = 1.0f / 60.0f;
   const auto frames = static_cast<uint64_t>(options.seconds / dt);
   uint64_t frame = 0;
-  for (; frame < frames && !result.finished; ++frame) engine.Frame(dt);
+  for (; frame < frames && !result.finished; ++frame) {
+    engine.Frame(dt);
+    watch.AfterFrame();
+  }
   // A little longer, so that a winning ship is seen taking off.
   for (int k = 0; k < 60 && result.finished; ++k) engine.Frame(dt);
 
@@ -100,13 +95,14 @@ int RunSim(const SimOptions& options) {
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{}}})",
+    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}"}})",
                           outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          r.seconds, r.credits, r.saved)
+                          r.seconds, r.credits, r.saved, r.cause)
                   .c_str());
   } else {
+    const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
     std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n{}",
-                          options.level + 1, options.level, outcome, r.seconds, r.score, r.fuel, r.wrongPicks,
+                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks,
                           StarsName(r.stars), r.saved ? fmt::format("credits saved: {}", r.credits) : "progress not saved")
                   .c_str());
   }

@@ -10,6 +10,9 @@
 #include "gameplay/ship.h"
 
 void GravityAttractor::Attract(zen::Transform& body) {
+  // Forces wait for the next physics step; a paused frame (no time passing) adds none, or a
+  // long pause would land on the body all at once when play goes on.
+  if (zen::Time::deltaTime() <= 0) return;
   zen::Vec3 up = zen::Normalized(body.position() - transform().position());
   if (up == zen::Vec3(0)) return;  // at the centre: no direction to pull or turn toward
   auto* rb = body.GetComponent<zen::RigidBody>();

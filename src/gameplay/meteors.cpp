@@ -1,7 +1,9 @@
 // Meteors: flight, explosion on contact, the high drop and the portals.
 #include "gameplay/meteors.h"
 
+#include "audio/audio_manager.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "gameplay/gravity.h"
 #include "gameplay/manager.h"
 
@@ -16,6 +18,18 @@ void ZenthosMeteor::OnUpdate() { transform().Translate(Vec3(0, 0, 5.0f * Time::d
 void MeteorOnDestroy::OnCollisionEnter(const Collision&) { Explode(); }
 void MeteorOnDestroy::OnTriggerEnter(Collider&) { Explode(); }
 
+namespace {
+// Meteors fall all over the planet; only those the player is near enough to see are heard.
+constexpr float kEarshot = 45.0f;
+
+void PlayExplosionSound(const Vec3& where) {
+  Camera* camera = Camera::main();
+  auto* audio = Vantrel::Audio::AudioManager::Instance();
+  if (camera && audio && glm::distance(camera->transform().position(), where) < kEarshot)
+    audio->PlayAudio("MeteorExplosion");
+}
+}  // namespace
+
 void MeteorOnDestroy::Explode() {
   if (_exploded) return;
   _exploded = true;
@@ -23,8 +37,16 @@ void MeteorOnDestroy::Explode() {
   if (explosion) {
     SceneObject* blast = Instantiate(*explosion, transform().position(), transform().rotation());
     Destroy(blast, 6.0f);
+    PlayExplosionSound(transform().position());
   }
   if (GameplayManager::instance) --GameplayManager::instance->currentMeteorsOnLevel;
+}
+
+void MeteorOnDestroy::OnDestroy() {
+  if (!_exploded && GameplayManager::instance) {
+    _exploded = true;
+    --GameplayManager::instance->currentMeteorsOnLevel;
+  }
 }
 
 void MeteorScript::OnStart() {

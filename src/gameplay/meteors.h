@@ -16,7 +16,9 @@ class ZenthosMeteor : public zen::Behaviour {
 };
 
 // Turns the meteor into an explosion at its first contact and takes it off the manager's
-// count. A sphere's trigger counts as a contact, as a solid collider does.
+// count. A sphere's trigger counts as a contact, as a solid collider does. A meteor that
+// goes without a contact (its template may give it a lifetime) leaves the count too, so
+// that the count stays the number of meteors alive.
 class MeteorOnDestroy : public zen::Behaviour {
   ZEN_OBJECT(MeteorOnDestroy, zen::Behaviour)
  public:
@@ -24,6 +26,7 @@ class MeteorOnDestroy : public zen::Behaviour {
 
   void OnCollisionEnter(const zen::Collision& collision) override;
   void OnTriggerEnter(zen::Collider& other) override;
+  void OnDestroy() override;
 
   bool exploded() const { return _exploded; }
 

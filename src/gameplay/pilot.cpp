@@ -7,10 +7,21 @@
 
 #include "engine/input/input_state.h"
 #include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "gameplay/enemy.h"
+#include "gameplay/meteors.h"
 #include "gameplay/ship.h"
 #include "gameplay/spheres.h"
 
 using namespace zen;
+
+// Something moving that would end the ship on contact, as the player sees it: where it is,
+// where it is heading and how big it is.
+struct MovingThreat {
+  Vec3 position;
+  Vec3 velocity;
+  float radius;
+};
 
 namespace {
 constexpr float kTurnRadius = 11.0f;  // spheres closer than this off to the side are out of reach
@@ -18,7 +29,81 @@ constexpr float kLookAhead = 13.0f;   // how far ahead the pilot watches for thi
 constexpr float kSphereClearance = 4.0f;
 constexpr float kHazardClearance = 5.5f;
 constexpr float kDeadZone = 0.06f;    // no turn for a target this close to straight ahead
+constexpr float kShipRadius = 1.0f;
+constexpr float kForesight = 1.3f;    // seconds ahead that moving threats are projected
+constexpr float kForesightStep = 0.05f;
+
+// What the pilot sees of the level this frame.
+struct Survey {
+  std::vector<ZenthoFuelScript*> spheres;  // shown ones
+  std::vector<Vec3> hazards;               // standing ground the ship must not touch
+  std::vector<MovingThreat> threats;       // falling meteors, the enemy and its fire
+};
+
+Vec3 VelocityOf(const EnemyController& enemy) {
+  const Transform& t = enemy.transform();
+  return t.TransformDirection(Normalized(Vec3(enemy.first, enemy.second, enemy.third))) * enemy.moveSpeed;
+}
+
+// The jet of a hostile effect as far as its flames reach, carried along by the ship that
+// fires it.
+void AddFire(const SceneObject& go, std::vector<MovingThreat>& threats) {
+  auto* fire = go.GetComponent<ParticleSystem>();
+  if (!fire || !fire->isEmitting()) return;
+  const Transform& t = go.transform();
+  const float reach = fire->speed * fire->lifetime;
+  auto* carrier = go.GetComponentInParent<EnemyController>();
+  const Vec3 carried = carrier ? VelocityOf(*carrier) : Vec3(0);
+  for (float d = 0; d <= reach; d += 1.5f) threats.push_back({t.position() + t.forward() * d, carried, 1.6f});
+}
+
+// One pass over the scene, telling behaviours apart by their registered type (much cheaper
+// than a cast per object and type).
+Survey Look() {
+  static const TypeInfo& sphereType = ZenthoFuelScript::StaticType();
+  static const TypeInfo& meteorType = ZenthosMeteor::StaticType();
+  static const TypeInfo& enemyType = EnemyController::StaticType();
+  static const TypeInfo& fireType = ParticleDestroyShip::StaticType();
+  Survey survey;
+  for (auto& owned : Engine::Current().objects()) {
+    SceneObject& go = *owned;
+    if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+    bool meteor = false;
+    for (auto& c : go.components()) {
+      const TypeInfo& type = c->GetType();
+      if (&type == &sphereType) {
+        auto* sphere = static_cast<ZenthoFuelScript*>(c.get());
+        if (sphere->graphic()) survey.spheres.push_back(sphere);  // hidden spheres cannot be collected
+      } else if (&type == &meteorType) {
+        meteor = true;
+        survey.threats.push_back({go.transform().position(), go.transform().forward() * 5.0f, 1.4f});
+      } else if (&type == &fireType) {
+        AddFire(go, survey.threats);
+      } else if (type.IsA(enemyType)) {
+        survey.threats.push_back({go.transform().position(), VelocityOf(*static_cast<EnemyController*>(c.get())), 2.0f});
+      }
+    }
+    if (!meteor && go.CompareTag("palnet") && glm::length(go.transform().position()) > 1.0f)
+      survey.hazards.push_back(go.transform().position());
+  }
+  return survey;
+}
 }  // namespace
+
+// The earliest predicted contact with a moving threat within the foresight, if any: the side
+// to turn away to (-1 left, +1 right).
+int Pilot::DodgeMovingThreats(const Transform& ship, float speed, const std::vector<MovingThreat>& threats) const {
+  const Vec3 pos = ship.position(), fwd = ship.forward(), right = ship.right();
+  for (float tau = 0; tau <= kForesight; tau += kForesightStep) {
+    const Vec3 shipAt = pos + fwd * speed * tau;
+    for (const MovingThreat& th : threats) {
+      const Vec3 at = th.position + th.velocity * tau;
+      const float clearance = th.radius + kShipRadius + 1.2f;
+      if (glm::distance(at, shipAt) < clearance) return glm::dot(at - shipAt, right) > 0 ? -1 : 1;
+    }
+  }
+  return 0;
+}
 
 int Pilot::Decide() const {
   SceneObject* shipObject = SceneObject::Find("space_figher_01");
@@ -29,7 +114,8 @@ int Pilot::Decide() const {
   const Vec3 pos = t.position(), fwd = t.forward(), right = t.right(), up = t.up();
   auto tangent = [&](const Vec3& to) { return to - up * glm::dot(to, up); };
 
-  // First keep clear of what lies on the path: spheres of other colours and hazards.
+  // Keep clear first of standing hazards on the path, then of what moves toward it (meteors,
+  // the enemy and its fire), then of spheres of other colours.
   float nearestThreat = kLookAhead;
   int dodge = 0;
   auto consider = [&](const Vec3& where, float clearance) {
@@ -40,16 +126,17 @@ int Pilot::Decide() const {
       dodge = lateral > 0 ? -1 : 1;
     }
   };
+  const Survey survey = Look();
+  for (const Vec3& hazard : survey.hazards) consider(hazard, kHazardClearance);
+  if (dodge != 0) return dodge;
+  if (int away = DodgeMovingThreats(t, ship->moveSpeed, survey.threats)) return away;
+
   std::vector<std::pair<Vec3, ZenthoFuelScript*>> wanted;
-  for (auto& go : Engine::Current().objects()) {
-    auto* sphere = go->GetComponent<ZenthoFuelScript>();
-    if (!sphere || !sphere->graphic()) continue;  // hidden spheres cannot be collected
+  for (ZenthoFuelScript* sphere : survey.spheres) {
     Vec3 centre = sphere->graphic()->transform().position();
     if (sphere->fuelColor == ship->colorType) wanted.emplace_back(centre, sphere);
     else consider(centre, kSphereClearance);
   }
-  for (SceneObject* hazard : SceneObject::FindGameObjectsWithTag("palnet"))
-    if (glm::length(hazard->transform().position()) > 1.0f) consider(hazard->transform().position(), kHazardClearance);
   if (dodge != 0) return dodge;
 
   // Then head for the sphere of the ship's colour that is cheapest to reach.

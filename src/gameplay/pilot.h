@@ -1,8 +1,13 @@
 // The built-in pilot: flies the player's ship through the same pointer input a player
 // uses, holding the pointer left or right of the ship to steer toward the nearest sphere
-// of the ship's colour while keeping clear of spheres of other colours and of hazards.
+// of the ship's colour while keeping clear of spheres of other colours, of standing hazards,
+// and of falling meteors, the enemy ship and its fire where they will be.
 #pragma once
+#include <vector>
+
 #include "engine/core/engine.h"
+
+struct MovingThreat;
 
 class Pilot : public zen::Behaviour {
   ZEN_OBJECT(Pilot, zen::Behaviour)
@@ -12,6 +17,7 @@ class Pilot : public zen::Behaviour {
   void OnLateUpdate() override;
 
  private:
+  int DodgeMovingThreats(const zen::Transform& ship, float speed, const std::vector<MovingThreat>& threats) const;
   void Hold(int side);
   int held_ = 0;
 };

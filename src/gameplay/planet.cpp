@@ -21,15 +21,24 @@ void PlanetSpawn::OnCreate() {
   }
   planetReq = true;
   Ref<PlanetSpawn> self(this);
-  Resources::LoadAsync<Template>(db->ScenePlanets[index].value, [self](std::shared_ptr<Template> loaded) {
+  std::string path = db->ScenePlanets[index].value;
+  Resources::LoadAsync<Template>(path, [self, path, level = level->Index()](std::shared_ptr<Template> loaded) {
+    if (!loaded)
+      LogError("planet", "level {}: no planet template at '{}' (the planet registry's entry {}); the level does not start",
+               level, path, level);
     if (self) self->OnLoadPlanet(std::move(loaded));
   });
 }
 
 void PlanetSpawn::OnLoadPlanet(std::shared_ptr<Template> loaded) {
   planetReq = false;
-  LogInfo("planet", "loaded {}", loaded ? loaded->resourcePath() + " (" + loaded->root().name() + ")" : "nothing");
-  if (!loaded) return;
+  if (!loaded) {
+    // A level without its planet cannot be played: it ends at once, with no result stored.
+    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
+    if (manager.Current()) manager.FinishCurrentLevel(false);
+    return;
+  }
+  LogInfo("planet", "loaded {} ({})", loaded->resourcePath(), loaded->root().name());
   SceneObject* clone = Instantiate(*loaded, transform().position(), transform().rotation());
   planetStatic = Ref<SceneObject>(clone);
 }

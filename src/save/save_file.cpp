@@ -25,22 +25,27 @@ ZEN_STARTUP_HOOK(BeforeSceneLoad, 30, "SaveFile.LoadSaveFile") { SaveFile::LoadS
 // ---- results ----------------------------------------------------------------------------
 
 const Result* LevelResults::Find(int32_t index) const {
-  for (const auto& [key, value] : entries_)
-    if (key == index) return value.get();
-  return nullptr;
+  auto it = at_.find(index);
+  return it == at_.end() ? nullptr : entries_[it->second].second.get();
 }
 
 void LevelResults::Put(int32_t index, std::shared_ptr<const Result> stored) {
-  for (auto& entry : entries_)
-    if (entry.first == index) {
-      entry.second = std::move(stored);
-      return;
-    }
-  entries_.emplace_back(index, std::move(stored));
+  auto [it, added] = at_.try_emplace(index, entries_.size());
+  if (added) entries_.emplace_back(index, std::move(stored));
+  else entries_[it->second].second = std::move(stored);
 }
 
 void LevelResults::Remove(int32_t index) {
-  std::erase_if(entries_, [index](const Entry& e) { return e.first == index; });
+  auto it = at_.find(index);
+  if (it == at_.end()) return;
+  entries_[it->second].second.reset();
+  at_.erase(it);
+}
+
+void LevelResults::Compact() const {
+  if (entries_.size() == at_.size()) return;
+  std::erase_if(entries_, [](const Entry& e) { return !e.second; });
+  for (size_t i = 0; i < entries_.size(); ++i) at_[entries_[i].first] = i;
 }
 
 // ---- progress rules -----------------------------------------------------------------------
@@ -111,25 +116,36 @@ void SaveFile::Save() {
     if (!SetAsideUnreadableFile(path)) return;
     data->_unreadableFileOnDisk = false;
   }
-  if (!zen::WriteFileAtomic(path, Serialize(*data)))
-    zen::LogError("save", "progress not written to {}; it is kept in memory until the next write", path.string());
+  if (auto why = zen::TryWriteFileAtomic(path, Serialize(*data)); !why.empty())
+    zen::LogError("save", "progress not written to {}: {}; the old file is kept and the progress stays in memory",
+                  path.string(), why);
 }
 
-// The old progress stays recoverable as "save.json.bad". When that cannot be done the
-// write is skipped rather than destroying the file, and the next write tries again.
+// The old progress stays recoverable as "save.json.bad"; copies set aside earlier move on to
+// "save.json.bad.1" .. "save.json.bad.4", so the last five broken files are kept. When that
+// cannot be done the write is skipped rather than destroying a file, and the next write
+// tries again.
 bool SaveFile::SetAsideUnreadableFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
+  const bool exists = fs::exists(path, ec);
   if (!ec && !exists) return true;
-  auto aside = path;
-  aside += ".bad";
-  if (!ec) std::filesystem::rename(path, aside, ec);
+  auto aside = [&path](int n) {
+    auto p = path;
+    p += n == 0 ? ".bad" : ".bad." + std::to_string(n);
+    return p;
+  };
+  constexpr int kKept = 5;
+  if (!ec) fs::remove(aside(kKept - 1), ec);
+  for (int n = kKept - 2; n >= 0 && !ec; --n)
+    if (fs::exists(aside(n), ec) && !ec) fs::rename(aside(n), aside(n + 1), ec);
+  if (!ec) fs::rename(path, aside(0), ec);
   if (ec) {
     zen::LogError("save", "could not move unreadable {} aside to {} ({}); progress not written", path.string(),
-                  aside.string(), ec.message());
+                  aside(0).string(), ec.message());
     return false;
   }
-  zen::LogWarning("save", "unreadable {} moved aside to {}", path.string(), aside.string());
+  zen::LogWarning("save", "unreadable {} moved aside to {}", path.string(), aside(0).string());
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace Vantrel::Save {
 
-// Stored results by level index, in the order they were first stored.
+// Stored results by level index, in the order they were first stored. Finding, adding and
+// removing take constant time, so reading a file of n results takes time linear in n.
 class LevelResults {
  public:
   using Entry = std::pair<int32_t, std::shared_ptr<const LevelData>>;
@@ -22,9 +24,15 @@ class LevelResults {
   // Null when nothing is stored for `index`.
   const LevelData* Find(int32_t index) const;
   bool Contains(int32_t index) const { return Find(index) != nullptr; }
-  size_t Count() const { return entries_.size(); }
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+  size_t Count() const { return at_.size(); }
+  std::vector<Entry>::const_iterator begin() const {
+    Compact();
+    return entries_.begin();
+  }
+  std::vector<Entry>::const_iterator end() const {
+    Compact();
+    return entries_.end();
+  }
 
  private:
   friend class SaveFile;
@@ -32,9 +40,15 @@ class LevelResults {
   // Adds under a new key, or replaces the value of an existing one in its place.
   void Put(int32_t index, std::shared_ptr<const LevelData> value);
   void Remove(int32_t index);
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    at_.clear();
+  }
+  // Drops the places of removed entries (left empty by Remove) before anyone looks.
+  void Compact() const;
 
-  std::vector<Entry> entries_;
+  mutable std::vector<Entry> entries_;
+  mutable std::unordered_map<int32_t, size_t> at_;  // key -> place in entries_
 };
 
 // Inside the class the names LevelData and Save are its own members, so the result type is

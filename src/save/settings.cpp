@@ -38,8 +38,8 @@ void Settings::Save() {
     zen::LogError("settings", "Save called before the settings were loaded; nothing written");
     return;
   }
-  if (!zen::WriteFileAtomic(FilePath(), Serialize(*_instance)))
-    zen::LogError("settings", "volumes not written to {}", FilePath().string());
+  if (auto why = zen::TryWriteFileAtomic(FilePath(), Serialize(*_instance)); !why.empty())
+    zen::LogError("settings", "volumes not written to {}: {}; the old file is kept", FilePath().string(), why);
 }
 
 std::string Settings::Serialize(const Settings& settings) {

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 using namespace Vantrel::Ads;
@@ -22,8 +23,7 @@ namespace {
 class InterstitialTest : public ::testing::Test {
  protected:
   static zen::EngineConfig Config() {
-    zen::EngineConfig cfg;
-    cfg.assetRoots = {ZENTHOS_ASSETS_DIR, ZENTHOS_GENERATED_ASSETS_DIR};
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = zen::testing::ScratchDataDir("ads-card");
     cfg.headless = true;
     cfg.mute = true;

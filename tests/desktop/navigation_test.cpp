@@ -92,6 +92,24 @@ TEST_F(NavigationTest, ArrowsWalkTheListKeepingTheFocusInViewAndReturnStartsTheF
   EXPECT_EQ(started, std::vector<int>{4}) << "Back is not a planet";
 }
 
+TEST_F(NavigationTest, AKeyTappedWithinOneFrameStepsOnceAndAHeldOneRepeats) {
+  Press("down");
+  Press("down");
+  Press("left");
+  ASSERT_EQ(Focused(), "Planet 1");
+  RawInputEvent down{RawInputEvent::Type::KeyDown}, up{RawInputEvent::Type::KeyUp};
+  down.key = up.key = "right";
+  InputState::Of(engine()).Push(down);
+  InputState::Of(engine()).Push(up);  // a fast tap: both before the frame samples them
+  Frame();
+  EXPECT_EQ(Focused(), "Planet 2");
+  InputState::Of(engine()).Push(down);
+  for (int i = 0; i < 36; ++i) Frame();  // 0.6 s held: the first step, then repeats after 0.4 s
+  InputState::Of(engine()).Push(up);
+  Frame();
+  EXPECT_EQ(Focused(), "Planet 5") << "one step at once and two repeats";
+}
+
 TEST_F(NavigationTest, AWindowOnTopTakesTheFocusAndSkipsWhatCannotBePressed) {
   Canvas* dialog = MakeCanvas("Pause", 10);
   Button* resume = MakeButton("Resume", *dialog, {0, 100}, {400, 100});

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/screen.h"
@@ -19,6 +21,7 @@
 #include "save/level_manager.h"
 #include "support/game_config.h"
 #include "support/scratch_dir.h"
+#include "ui/how_to_play_window_popup.h"
 
 namespace zen::testing {
 namespace {
@@ -51,6 +54,8 @@ class SteeringTest : public ::testing::Test {
  protected:
   SteeringTest() : engine(Config()) {
     engine.Start();
+    // A returning player: the first-run how-to-play window would pause the level.
+    Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
     SceneManager::LoadSceneAsync("_Gameplay");
     Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(0);
     for (int i = 0; i < 10 && !(GameplayManager::instance && GameplayManager::instance->started()); ++i) Frame();
@@ -68,6 +73,9 @@ class SteeringTest : public ::testing::Test {
   static EngineConfig Config() {
     EngineConfig cfg = GameContentConfig();
     cfg.dataDir = ScratchDataDir("steering");
+    std::filesystem::create_directories(cfg.dataDir);
+    // A returning player: the first-run how-to-play window would pause the level.
+    std::ofstream(cfg.dataDir / "prefs.json") << R"({"HowToPlayWasShown":""})";
     cfg.seed = 5;
     cfg.headless = true;
     cfg.mute = true;

@@ -59,7 +59,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
   Result help = Zenthos("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot"})
+  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot", "balance"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(Zenthos("--headless --frames 10 " + DataDir()).status, 0);
   EXPECT_NE(Zenthos("--no-such-option").status, 0);
@@ -110,10 +110,13 @@ TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   ASSERT_NE(px, nullptr);
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
-  const std::array<int, 3> sky{0x0B, 0x10, 0x20};
-  // Sky above (between the HUD's corners), planet below: the lower band is nearly all ground.
-  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 6), (w * 7 / 10 - w / 4) * 80 * 9 / 10) << "sky at the top";
-  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w, h, sky, 6), w * 120 / 20) << "planet at the bottom";
+  // Night sky (dark, with a faint nebula and stars) above, between the HUD's corners; planet
+  // below: the lower band is nearly all ground.
+  const std::array<int, 3> sky{0x20, 0x20, 0x30};
+  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 0x30), (w * 7 / 10 - w / 4) * 80 * 3 / 4) << "sky at the top";
+  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w / 4, h, sky, 0x30) + CountNear(px, w, h, w * 3 / 4, h - 120, w, h, sky, 0x30),
+            w / 2 * 120 / 20)
+      << "planet at the bottom, beside the gauge";
   // The ship sits in the middle of the view, in its light hull colours.
   int hull = 0;
   for (int y = h / 2 - 80; y < h / 2 + 80; ++y)

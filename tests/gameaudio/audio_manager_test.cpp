@@ -168,10 +168,11 @@ TEST_F(UiEffectTest, AButtonClicksAndAToggleClicksOnlyWhenSwitchedOn) {
   EXPECT_TRUE(Sources().empty());
 }
 
-// Without the configuration asset the game runs on in silence.
+// Without the configuration asset the game runs on in silence. The build's content folder
+// holds the game's own configuration beside the clips, so this folder stands alone.
 class NoConfigurationTest : public AudioTest {
  protected:
-  NoConfigurationTest() : AudioTest({ZENTHOS_TEST_DATA "/../no_configuration", ZENTHOS_GENERATED_ASSETS_DIR}) {}
+  NoConfigurationTest() : AudioTest({ZENTHOS_TEST_DATA "/../no_configuration"}) {}
 };
 
 TEST_F(NoConfigurationTest, OneLineNamesTheMissingAssetAndNothingEverPlays) {

@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
@@ -59,7 +60,7 @@ TEST(MenuSoundsContentTest, EveryAuthoredButtonAndToggleCarriesItsClick) {
 class MenuSoundsTest : public ::testing::Test {
  protected:
   static zen::EngineConfig Config() {
-    zen::EngineConfig cfg = zen::EngineConfig::Defaults();
+    zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = zen::testing::ScratchDataDir("menu-sounds");
     cfg.seed = 7;
     cfg.headless = true;

@@ -34,6 +34,8 @@ class LevelTest : public ::testing::Test {
   }
   ~LevelTest() override {
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
+    // First, so that finishing the level below calls no handler of the finished test.
+    for (auto id : finishHandlers_) manager.OnLevelFinish.Unsubscribe(id);
     if (manager.Current()) manager.FinishCurrentLevel(false);
     manager.SetIsPaused(false);
     std::filesystem::remove_all(engine.config().dataDir);
@@ -46,6 +48,12 @@ class LevelTest : public ::testing::Test {
     level = Vantrel::Save::RuntimeLevelManager::Instance().Current();
     for (int i = 0; i < 10 && !(GameplayManager::instance && GameplayManager::instance->started()); ++i) Frame();
     ASSERT_TRUE(GameplayManager::instance) << "the planet of level " << index << " did not load";
+  }
+  // Hears the level manager's finish event for this test only: the manager outlives every
+  // test, and a handler left on it would point into a test that has ended.
+  template <class F>
+  void OnLevelFinish(F&& handler) {
+    finishHandlers_.push_back(Vantrel::Save::RuntimeLevelManager::Instance().OnLevelFinish.Subscribe(std::forward<F>(handler)));
   }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
@@ -63,6 +71,9 @@ class LevelTest : public ::testing::Test {
 
   Engine engine;
   std::shared_ptr<Vantrel::Save::RuntimeLevel> level;
+
+ private:
+  std::vector<Event<const Vantrel::Save::LevelData&>::Id> finishHandlers_;
 };
 
 }  // namespace zen::testing

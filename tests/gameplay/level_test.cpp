@@ -41,7 +41,8 @@ TEST_F(LevelTest, ALevelStartsWithItsFuelItsLimitAndItsSpawns) {
   EXPECT_EQ(fuelAtStart, static_cast<float>(GameplayManager::instance->start_level_energy));
   EXPECT_EQ(level->MaxFuelCount(), static_cast<float>(GameplayManager::instance->energiya_dlya_perhoda));
   EXPECT_NE(Ship(), nullptr);
-  EXPECT_NE(SceneObject::Find("vraj"), nullptr);
+  EXPECT_EQ(SceneObject::Find("vraj") != nullptr, static_cast<bool>(GameplayManager::instance->vrag))
+      << "the enemy is cloned where the planet has one";
   EXPECT_NE(Camera::main(), nullptr);
   EXPECT_NE(SceneObject::Find("noremak"), nullptr) << "the camera target is named on creation";
 
@@ -124,7 +125,7 @@ TEST_F(LevelTest, ACrashIntoThePlanetLosesTheLevelOnceAndLeavesAWreck) {
   StartLevel(0);
   int finishes = 0;
   bool won = true;
-  RuntimeLevelManager::Instance().OnLevelFinish.Subscribe([&](const Vantrel::Save::LevelData& d) {
+  OnLevelFinish([&](const Vantrel::Save::LevelData& d) {
     ++finishes;
     won = d.isSucceeded;
   });

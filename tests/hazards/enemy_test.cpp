@@ -67,8 +67,9 @@ TEST_F(EnemyTest, ResetsAndDrawsKeepTheirOwnClocks) {
       began = Time::time();
       ++manoeuvres;
     }
-    if (e->artInt == 0 && (previous == 1 || previous == 2))
+    if (e->artInt == 0 && (previous == 1 || previous == 2)) {
       EXPECT_NEAR(Time::time() - began, 1.1, 1.5 / 60) << "a pitch or turn lasts 1.1 s";
+    }
     previous = e->artInt;
   }
   ASSERT_GE(e->resets.size(), 5u);
@@ -298,6 +299,28 @@ TEST_F(HostileFireTest, AHostileParticleKillsTheShipWithoutAWreck) {
   Frame(120);
   EXPECT_EQ(Camera::main()->transform().position(), cameraAt);
   EXPECT_EQ(Camera::main()->transform().rotation(), cameraTurn);
+}
+
+}  // namespace
+}  // namespace zen::testing
+
+namespace zen::testing {
+namespace {
+
+// The level's own pointer: the camera's tracker and the pointer on the in-level canvas.
+TEST_F(HostileFireTest, TheLevelsPointerIsDrawnWhereTheTrackerPointsAtTheEnemy) {
+  StartLevel(3);  // the first planet with the enemy
+  Frame(5);
+  auto* tracker = Camera::main()->GetComponent<TrackerScript>();
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(tracker->tracking) << "the enemy was found by name";
+  ASSERT_TRUE(UkazatelNaVraga::obshijUkazatel);
+  Frame();
+  Vec3 expected = Camera::main()->WorldToScreenPoint(tracker->sfera->position());
+  Rect r = UkazatelNaVraga::obshijUkazatel->rectTransform().screenRect();
+  EXPECT_NEAR(r.x + r.width / 2, expected.x, 1.0f);
+  EXPECT_NEAR(r.y + r.height / 2, expected.y, 1.0f);
+  EXPECT_TRUE(UkazatelNaVraga::obshijUkazatel->gameObject().activeInHierarchy());
 }
 
 }  // namespace

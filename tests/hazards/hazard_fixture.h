@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/game_config.h"
-#include "engine//core/engine.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "support/scratch_dir.h"
@@ -17,7 +17,7 @@
 namespace zen::testing {
 
 inline EngineConfig BareConfig() {
-  EngineConfig cfg = GameContentConfig();
+  EngineConfig cfg = zen::testing::GameContentConfig();
   cfg.dataDir = ScratchDataDir("hazards");
   cfg.seed = 11;
   cfg.headless = true;

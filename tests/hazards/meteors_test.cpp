@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "audio/players.h"
 #include "engine/core/resources.h"
+#include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -129,6 +131,46 @@ TEST_F(MeteorTest, AMeteorEndsAtItsFirstContactWhateverItHits) {
   // Each explosion lasts six seconds.
   Frame(60 * 6 + 5);
   EXPECT_TRUE(Explosions().empty());
+}
+
+TEST_F(MeteorTest, AMeteorThatOutlivesItsTemplateWithoutAContactLeavesTheCount) {
+  SceneObject* rock = Rock(Spawn(ClearPoint()));
+  rock->GetComponent<ZenthosMeteor>()->SetEnabled(false);  // it hangs in the sky
+  Ref<SceneObject> alive(rock);
+  const int count = Manager().currentMeteorsOnLevel;
+  Frame(60 * 7 + 5);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Manager().currentMeteorsOnLevel, count - 1);
+  EXPECT_TRUE(Explosions().empty()) << "no contact, no explosion";
+}
+
+TEST_F(MeteorTest, ExplosionsAreHeardNearTheCameraOnly) {
+  auto explosionsPlaying = [&] {
+    int n = 0;
+    for (auto& go : engine.objects())
+      if (auto* s = go->GetComponent<Vantrel::Audio::AudioSourceObject>();
+          s && s->source() && s->source()->isPlaying() && s->source()->clip->name() == "explosion")
+        ++n;
+    return n;
+  };
+  Vec3 camera = Camera::main()->transform().position();
+  SceneObject* near = Rock(Spawn(Normalized(camera) * Manager().radiusPlanet));
+  SceneObject* far = Rock(Spawn(-Normalized(camera) * Manager().radiusPlanet));
+  Put(far, far->transform().position());
+  Put(near, camera + Camera::main()->transform().forward() * 12.0f);
+  SceneObject* other = Rock(Spawn(ClearPoint()));
+  Put(other, near->transform().position() + Vec3(0, 1.5f, 0));  // the near rock hits this one
+  Ref<SceneObject> farRock(far);
+  Frame(3);
+  EXPECT_EQ(explosionsPlaying(), 2) << "the two rocks in front of the camera";
+  EXPECT_TRUE(farRock) << "the far one is still falling";
+  int before = 0;
+  for (int f = 0; f < 60 * 6 && farRock; ++f) {
+    before = explosionsPlaying();
+    Frame();
+  }
+  ASSERT_FALSE(farRock);
+  EXPECT_LE(explosionsPlaying(), before) << "the far side of the planet is out of earshot";
 }
 
 TEST_F(MeteorTest, TenOpenPortalsHoldTheOthersUntilTheManagersNextFrame) {

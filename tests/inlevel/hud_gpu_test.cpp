@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "support/game_config.h"
-#include "engine//core/engine.h"
+#include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -43,12 +44,14 @@ class InLevelTest : public ::testing::Test {
   }
 
   // A new engine on this test's data folder, at the menu. `returning`: the how-to-play
-  // window has been shown before.
-  void StartGame(bool returning = true) {
+  // window has been shown before. `gamepads`: open game controllers, as a window does.
+  void StartGame(bool returning = true, bool gamepads = false) {
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
     if (manager.Current()) manager.FinishCurrentLevel(false);
     engine_.reset();
-    engine_ = std::make_unique<zen::Engine>(GameConfig(dir_));
+    zen::EngineConfig cfg = GameConfig(dir_);
+    cfg.gamepads = gamepads;
+    engine_ = std::make_unique<zen::Engine>(cfg);
     engine_->Start();
     if (returning) zen::Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   }

@@ -37,6 +37,9 @@ struct ThroughMenu : ::testing::Test {
 TEST_F(ThroughMenu, ThePilotWinsFromTheMenuAndTheListOpensTheNextLevel) {
   nlohmann::json won = SimThroughMenu("pilot", dir);  // a fresh data folder
   ASSERT_EQ(won["result"], "won") << won.dump();
+  EXPECT_EQ(won["planet"], "Planet 1");
+  EXPECT_EQ(won["saved"], true);
+  EXPECT_EQ(won["cause"], "");
   EXPECT_EQ(won["available"], nlohmann::json::array({0, 1})) << won.dump();
   ASSERT_TRUE(won["stars"].is_array());
   const std::array<std::string, 4> names{"Zero", "One", "Two", "Three"};
@@ -51,8 +54,10 @@ TEST_F(ThroughMenu, ThePilotWinsFromTheMenuAndTheListOpensTheNextLevel) {
 TEST_F(ThroughMenu, NobodyAtTheControlsLosesKeepsTheNextLevelLockedAndAsksForOneVideo) {
   nlohmann::json lost = SimThroughMenu("idle", dir);
   ASSERT_EQ(lost["result"], "lost") << lost.dump();
+  EXPECT_EQ(lost["saved"], true);
+  EXPECT_EQ(lost["cause"], "fuel") << "an idle ship runs dry on the first planet";
   EXPECT_EQ(lost["available"], nlohmann::json::array({0})) << lost.dump();
-  EXPECT_EQ(lost["stars"], nlohmann::json::array({0, 0, 0}));
+  EXPECT_EQ(lost["stars"], nlohmann::json(std::vector<int>(10, 0))) << "no stars on any of the ten planets";
   EXPECT_EQ(lost["credits"], 0);
   EXPECT_EQ(lost["videoRequests"], 1);
 }

@@ -1,6 +1,8 @@
 // The in-level windows over the authored scene: the HUD's texts and pop-ups, subscriptions
 // across pauses, the game-over window's timing and content, the video requests, leaving
-// from the pause window, Escape and focus loss, and the first-run how-to-play window.
+// from the pause window, Escape, the gamepad's Start and focus loss, and the first-run
+// how-to-play window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <any>
@@ -130,9 +132,38 @@ TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>()) << "coming back leaves the game paused until the player plays";
   Press(Find<PauseWindow>()->_play.get());
+  // A restart replaces the scene's windows while the HUD is open: only the new one listens.
+  Vantrel::Save::RuntimeLevelManager::Instance().Restart();
+  Frame(3);
+  ASSERT_TRUE(Shown<GameplayWindow>());
   zen::Application::SetPaused(true);
   zen::Application::SetPaused(false);
   EXPECT_TRUE(Shown<PauseWindow>());
+}
+
+// The gamepad's Start pauses and plays on, as Escape does.
+TEST_F(InLevelTest, TheGamepadsStartButtonPausesAndGoesBack) {
+  StartGame(true, true);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  auto start = [&] {
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    Frame();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    Frame();
+  };
+  PlayLevel();
+  Grounded();
+  start();
+  EXPECT_TRUE(Shown<PauseWindow>());
+  EXPECT_TRUE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  start();
+  EXPECT_TRUE(Shown<GameplayWindow>());
+  EXPECT_FALSE(Vantrel::Save::RuntimeLevelManager::Instance().IsPaused());
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(InLevelTest, AWinShowsTheResultTwoRealSecondsLaterEvenWithTimeStopped) {
@@ -180,6 +211,23 @@ TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo)
   EXPECT_TRUE(InScene("_MainMenu"));
 }
 
+// The level behind the game-over window has ended: Escape must not reopen its HUD.
+TEST_F(InLevelTest, EscapeLeavesTheGameOverWindowOpen) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SetFuel(5);
+  level->SpherePicked(false);
+  ASSERT_TRUE(Shown<GameOverWindow>());
+  Key("escape");
+  EXPECT_TRUE(Shown<GameOverWindow>());
+  EXPECT_FALSE(Shown<GameplayWindow>());
+  EXPECT_EQ(Current(), Find<GameOverWindow>());
+  Press(Find<GameOverWindow>()->_menu.get());
+  Frame();
+  EXPECT_TRUE(InScene("_MainMenu"));
+}
+
 TEST_F(InLevelTest, LeavingFromThePauseWindowFailsTheLevelAndRequestsAVideo) {
   StartGame();
   PlayLevel();
@@ -223,6 +271,28 @@ TEST_F(InLevelTest, TheHowToPlayWindowOpensOverTheFirstLevelOnceAndNeverAgain) {
   PlayLevel();
   EXPECT_TRUE(Shown<GameplayWindow>());
   EXPECT_FALSE(Shown<HowToPlayWindow>()) << "not again in a later run";
+}
+
+}  // namespace
+}  // namespace inlevel
+
+namespace inlevel {
+namespace {
+
+using namespace Vantrel::UI::Windows;
+
+// The pause and how-to-play windows stop time; the planet's pull must not pile up meanwhile.
+// The first-run window opens before the ship's first physics step, and a window shows many
+// frames a second while the player reads it.
+TEST_F(InLevelTest, AFirstRunPauseDoesNotStoreUpThePlanetsPullOnTheShip) {
+  StartGame(false);
+  PlayLevel();
+  ASSERT_TRUE(Shown<HowToPlayWindow>());
+  for (int i = 0; i < 5000; ++i) engine().Frame(0.001f);
+  Press(Find<HowToPlayWindow>()->_back.get());
+  Seconds(2.0f);
+  EXPECT_NE(zen::SceneObject::Find("space_figher_01"), nullptr) << "the ship did not crash";
+  EXPECT_FALSE(Shown<GameOverWindow>());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // the start of the selected level.
 #include <gtest/gtest.h>
 
+#include "audio/audio_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input_state.h"
 #include "engine/ui/slider.h"
 #include "menu/menu_fixture.h"
 #include "save/save_file.h"
@@ -159,6 +161,9 @@ TEST_F(MenuTest, WindowsOnTopOfTheListPauseTheGameAndSettingsKeepTheVolumes) {
   EXPECT_FLOAT_EQ(settings->_musicVolume->value(), Vantrel::Save::Settings::Instance()->MusicVolume());
   settings->_audioVolume->SetValue(0.25f);
   settings->_musicVolume->SetValue(0.75f);
+  ASSERT_NE(Vantrel::Audio::AudioManager::Instance(), nullptr);
+  EXPECT_FLOAT_EQ(Vantrel::Audio::AudioManager::Instance()->EffectsVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(Vantrel::Audio::AudioManager::Instance()->MusicVolume(), 0.75f);
 
   // Settings -> how to play -> back -> credits -> back: paused throughout.
   settings->_howToPlay->Press();
@@ -186,6 +191,32 @@ TEST_F(MenuTest, WindowsOnTopOfTheListPauseTheGameAndSettingsKeepTheVolumes) {
   Window<HowToPlayWindow>()->_back->Press();
   EXPECT_EQ(engine().timeScale(), 1.0f);
   EXPECT_TRUE(Shown(list));
+}
+
+// Escape goes back from a window opened over the list, but the list does not go back to
+// the splash that led to it.
+TEST_F(MenuTest, EscapeGoesBackToTheListButNeverPastIt) {
+  StartMenu();
+  auto* list = OpenList();
+  auto escape = [&] {
+    RawInputEvent down(RawInputEvent::Type::KeyDown), up(RawInputEvent::Type::KeyUp);
+    down.key = up.key = "escape";
+    InputState::Of(engine()).Push(down);
+    Frame();
+    InputState::Of(engine()).Push(up);
+    Frame();
+  };
+  list->SettingsButtonBehaviour();
+  ASSERT_TRUE(Shown(Window<SettingsWindow>()));
+  escape();
+  EXPECT_TRUE(Shown(list));
+  EXPECT_EQ(engine().timeScale(), 1.0f);
+  const size_t history = Controller().History().size();
+  escape();
+  EXPECT_EQ(Current(), list);
+  EXPECT_TRUE(Shown(list));
+  EXPECT_FALSE(Shown(Window<SplashScreenWindow>()));
+  EXPECT_EQ(Controller().History().size(), history);
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ Average MeanAround(const std::vector<uint8_t>& pixels, int width, int height, co
   return mean;
 }
 
-TEST_F(MenuTest, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
+// Named as the other GPU tests, which the sanitizer runs leave the GL driver's leaks to.
+using MenuSceneGpu = MenuTest;
+
+TEST_F(MenuSceneGpu, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
   StartMenu("", true, 1280, 720);
   auto* list = OpenList();
   ASSERT_NE(list, nullptr);
@@ -49,7 +52,7 @@ TEST_F(MenuTest, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
   ASSERT_TRUE(renderer->ReadScreen(pixels, width, height));
 
   // The panel behind a preview is dark navy; a planet is brighter and of its own colours:
-  // the first green-blue, the second rust red, the third violet (three planets repeat).
+  // the first green-blue, the second rust red, the third icy blue.
   struct Look {
     const char* planet;
     bool (*matches)(const Average&);
@@ -57,7 +60,7 @@ TEST_F(MenuTest, TheVisiblePreviewsShowTheirPlanetsAndHiddenOnesNeverRender) {
   const Look looks[3] = {
       {"green", [](const Average& m) { return m.g > m.r - 10 && m.g > 60; }},
       {"red", [](const Average& m) { return m.r > m.b + 25 && m.r > 50; }},
-      {"violet", [](const Average& m) { return m.b > m.g + 10 && m.b > 60; }},
+      {"icy blue", [](const Average& m) { return m.b > m.r + 12 && m.b > 60; }},
   };
   int visible = 0;
   for (size_t i = 0; i < list->elements().size(); ++i) {

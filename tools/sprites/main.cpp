@@ -1,4 +1,4 @@
-// zenthos_sprites OUT_DIR: paints the menu's images as PNG files into OUT_DIR (run by the
+// zenthos_sprites OUT_DIR FONT.ttf: paints the menu's images as PNG files into OUT_DIR (run by the
 // build; the repository keeps no drawn images). Shapes are white or in their own colours
 // and anti-aliased by supersampling; UI images tint the white ones.
 #include <algorithm>
@@ -13,6 +13,8 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
 
 namespace {
 
@@ -170,11 +172,84 @@ Canvas GlowImage() {
   return c;
 }
 
+// The game's name as a logo: bold letters filled with a gold gradient, a dark rim and a
+// drop shadow, so the title needs no glyph atlas of its size at run time.
+bool LogoImage(const std::filesystem::path& fontFile, Canvas& out) {
+  std::FILE* f = std::fopen(fontFile.string().c_str(), "rb");
+  if (!f) return false;
+  std::vector<unsigned char> font;
+  unsigned char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) font.insert(font.end(), chunk, chunk + n);
+  std::fclose(f);
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) return false;
+
+  const char* word = "ZENTHOS";
+  const float pixels = 200;
+  const int pad = 24;
+  float scale = stbtt_ScaleForPixelHeight(&info, pixels);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  float width = 0;
+  for (const char* c = word; *c; ++c) {
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info, *c, &advance, &bearing);
+    width += advance * scale;
+    if (c[1]) width += stbtt_GetCodepointKernAdvance(&info, c[0], c[1]) * scale;
+  }
+  const int w = static_cast<int>(width) + 2 * pad, h = static_cast<int>((ascent - descent) * scale) + 2 * pad;
+  std::vector<float> cover(static_cast<size_t>(w * h), 0.0f);
+  float x = pad;
+  const int baseline = pad + static_cast<int>(ascent * scale);
+  for (const char* c = word; *c; ++c) {
+    int gw = 0, gh = 0, xoff = 0, yoff = 0;
+    unsigned char* glyph = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x), 0, *c, &gw, &gh, &xoff, &yoff);
+    for (int gy = 0; gy < gh; ++gy)
+      for (int gx = 0; gx < gw; ++gx) {
+        int px = static_cast<int>(std::floor(x)) + xoff + gx, py = baseline + yoff + gy;
+        if (px >= 0 && py >= 0 && px < w && py < h)
+          cover[static_cast<size_t>(py * w + px)] = std::max(cover[static_cast<size_t>(py * w + px)], glyph[gy * gw + gx] / 255.0f);
+      }
+    stbtt_FreeBitmap(glyph, nullptr);
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info, *c, &advance, &bearing);
+    x += advance * scale;
+    if (c[1]) x += stbtt_GetCodepointKernAdvance(&info, c[0], c[1]) * scale;
+  }
+  auto coverAt = [&](int px, int py) {
+    return px < 0 || py < 0 || px >= w || py >= h ? 0.0f : cover[static_cast<size_t>(py * w + px)];
+  };
+  // The rim: the letters grown by a few pixels.
+  const int rim = 6;
+  std::vector<float> grown(cover.size(), 0.0f);
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      float best = 0;
+      for (int dy = -rim; dy <= rim; ++dy)
+        for (int dx = -rim; dx <= rim; ++dx)
+          if (dx * dx + dy * dy <= rim * rim) best = std::max(best, coverAt(px + dx, py + dy));
+      grown[static_cast<size_t>(py * w + px)] = best;
+    }
+  out = Canvas(w, h);
+  const int shadow = 9;
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      Rgba& d = out.at(px, py);
+      float s = px >= shadow && py >= shadow ? grown[static_cast<size_t>((py - shadow) * w + px - shadow)] : 0.0f;
+      Canvas::Blend(d, {0.0f, 0.0f, 0.05f, 0.55f}, s);
+      Canvas::Blend(d, {0.16f, 0.07f, 0.02f, 1}, grown[static_cast<size_t>(py * w + px)]);
+      float t = static_cast<float>(py - pad) / static_cast<float>(h - 2 * pad);
+      Rgba fill{1.0f, 0.93f - 0.35f * t, 0.55f - 0.45f * t, 1};
+      Canvas::Blend(d, fill, cover[static_cast<size_t>(py * w + px)]);
+    }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR FONT.ttf\n", argv[0]);
     return 2;
   }
   std::filesystem::path dir = argv[1];
@@ -189,6 +264,15 @@ int main(int argc, char** argv) {
       {"RoundedBox.png", BoxImage(false)}, {"RoundedFrame.png", BoxImage(true)}, {"StarField.png", StarFieldImage()},
       {"Glow.png", GlowImage()},
   };
+  Canvas logo(1, 1);
+  if (!LogoImage(argv[2], logo)) {
+    std::fprintf(stderr, "sprites: cannot read the font %s\n", argv[2]);
+    return 1;
+  }
+  if (!logo.Write(dir / "Logo.png")) {
+    std::fprintf(stderr, "sprites: cannot write %s\n", (dir / "Logo.png").string().c_str());
+    return 1;
+  }
   for (const auto& [file, canvas] : sprites) {
     if (!canvas.Write(dir / file)) {
       std::fprintf(stderr, "sprites: cannot write %s\n", (dir / file).string().c_str());

@@ -1,5 +1,6 @@
 // Content loading: object descriptions (templates and scene files) read through the
 // reflection registry, with errors that name the file, the object path and the field.
+#include <algorithm>
 #include <set>
 
 #include "engine/core/engine.h"
@@ -10,14 +11,99 @@
 
 namespace zen {
 
+namespace {
+// Builds the document like the library's own reader, but refuses nesting beyond the limit
+// (the loader and the JSON library both recurse over nesting) and turns every failure into
+// a ContentError naming the file, the line and the member the reader was at.
+class DepthLimitedReader {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+  DepthLimitedReader(Json& out, std::string_view text, const std::string& file) : dom_(out), text_(text), file_(file) {}
+
+  bool null() { return Value([&] { return dom_.null(); }); }
+  bool boolean(bool v) { return Value([&] { return dom_.boolean(v); }); }
+  bool number_integer(Json::number_integer_t v) { return Value([&] { return dom_.number_integer(v); }); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value([&] { return dom_.number_unsigned(v); }); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value([&] { return dom_.number_float(v, s); }); }
+  bool string(Json::string_t& v) { return Value([&] { return dom_.string(v); }); }
+  bool binary(Json::binary_t& v) { return Value([&] { return dom_.binary(v); }); }
+  bool start_object(std::size_t n) { return Open(true) && dom_.start_object(n); }
+  bool start_array(std::size_t n) { return Open(false) && dom_.start_array(n); }
+  bool key(Json::string_t& k) {
+    path_.back().key = k;
+    return dom_.key(k);
+  }
+  bool end_object() { return Close() && dom_.end_object(); }
+  bool end_array() { return Close() && dom_.end_array(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    std::string what = e.what();
+    // The library's messages start with "[json.exception.parse_error.101] "; keep the rest.
+    if (auto bracket = what.find("] "); what.starts_with("[json.exception.") && bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    Fail(position, "not valid JSON (" + what + ")");
+  }
+
+ private:
+  struct Level {
+    bool object;
+    size_t index = 0;
+    std::string key;
+  };
+
+  template <class F>
+  bool Value(F&& add) {
+    bool ok = add();
+    if (!path_.empty() && !path_.back().object) ++path_.back().index;
+    return ok;
+  }
+  bool Open(bool object) {
+    if (path_.size() >= kMaxContentDepth)
+      Fail(std::string::npos, "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
+    path_.push_back({object, 0, {}});
+    return true;
+  }
+  bool Close() {
+    path_.pop_back();
+    if (!path_.empty() && !path_.back().object) ++path_.back().index;
+    return true;
+  }
+  std::string Where() const {
+    std::string where;
+    for (auto& level : path_) {
+      if (level.object) where += (where.empty() ? "" : ".") + level.key;
+      else where += "[" + std::to_string(level.index) + "]";
+    }
+    return where;
+  }
+  [[noreturn]] void Fail(std::size_t position, const std::string& message) const {
+    std::string at = file_ + ":";
+    if (position != std::string::npos && position <= text_.size() + 1) {
+      size_t end = std::min(position, text_.size());
+      at += std::to_string(1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + ":";
+    }
+    std::string where = Where();
+    if (!where.empty()) at += " at '" + where + "':";
+    throw ContentError(at + " " + message);
+  }
+
+  Dom dom_;
+  std::string_view text_;
+  const std::string& file_;
+  std::vector<Level> path_;
+};
+}  // namespace
+
+Json ParseContentText(std::string_view text, const std::string& file) {
+  Json out;
+  DepthLimitedReader reader(out, text, file);
+  Json::sax_parse(text.begin(), text.end(), &reader);
+  return out;
+}
+
 Json ParseContentFile(const std::filesystem::path& file) {
   auto text = ReadWholeFile(file);
   if (!text) throw ContentError(file.string() + ": cannot be read");
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
-  }
+  return ParseContentText(*text, file.string());
 }
 
 struct ContentLoader {
@@ -63,7 +149,12 @@ SceneObject* ContentLoader::Build(const Json& desc, Transform* parent, const std
   if (!desc.is_object()) ctx.Fail("expected an object description, found " + desc.dump().substr(0, 40));
   static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation",
                                              "scale", "components", "children", "template"};
-  std::string name = desc.value("name", std::string());
+  std::string name;
+  if (auto it = desc.find("name"); it != desc.end()) {
+    ctx.field = "name";
+    FieldTraits<std::string>::Read(name, *it, ctx);
+    ctx.field.clear();
+  }
   std::string path = parent ? (parentPath.empty() ? name : parentPath + "/" + name) : (sceneMode ? name : "");
   ctx.objectPath = path.empty() ? "<root>" : path;
   for (auto& [key, value] : desc.items())
@@ -112,8 +203,8 @@ SceneObject* ContentLoader::Build(const Json& desc, Transform* parent, const std
   readField("layer", [&](const Json& j) {
     int layer = -1;
     if (j.is_string()) layer = Layers::NameToLayer(j.get<std::string>());
-    else if (j.is_number_integer()) layer = j.get<int>();
-    if (layer < 0 || layer > 31) ctx.Fail("unknown layer " + j.dump());
+    else if (j.is_number_integer() && j >= 0 && j <= 31) layer = j.get<int>();
+    if (layer < 0 || layer > 31) ctx.Fail("unknown layer " + j.dump().substr(0, 40));
     go->SetLayer(layer);
   });
   readField("active", [&](const Json& j) {

@@ -9,6 +9,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/resources.h"
 #include "engine/core/startup.h"
 
 namespace zen {
@@ -23,14 +24,14 @@ std::vector<SubsystemFactory>& Factories() {
 
 std::vector<std::string> ReadBuildList(const std::vector<std::filesystem::path>& roots) {
   for (auto& root : roots) {
-    auto file = root / "build.json";
-    auto text = ReadWholeFile(file);
-    if (!text) continue;
-    Json j = Json::parse(*text, nullptr, false);
+    auto found = Resources::LocateIn(root, "build.json");
+    if (!found) continue;
+    const auto& file = *found;
+    Json j = ParseContentFile(file);
     if (!j.is_array()) throw ContentError(file.string() + ": expected an array of scene names");
     std::vector<std::string> names;
     for (auto& e : j) {
-      if (!e.is_string()) throw ContentError(file.string() + ": expected scene names, found " + e.dump());
+      if (!e.is_string()) throw ContentError(file.string() + ": expected scene names, found " + e.dump().substr(0, 40));
       names.push_back(e.get<std::string>());
     }
     return names;

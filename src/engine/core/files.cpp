@@ -2,6 +2,8 @@
 #include "engine/core/files.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,47 +43,112 @@ std::filesystem::path ExecutableFolder() {
 
 namespace {
 struct DataFolderState {
-  bool exists = false;  // made (or found) once per engine, not on every save
+  bool checked = false;  // made (or found) and probed once per engine, not on every save
 };
+
+// "save.json.tmp1234": the temporary file of a write by process 1234.
+std::optional<pid_t> TempFileOwner(const std::string& name) {
+  size_t at = name.rfind(".tmp");
+  if (at == std::string::npos || at == 0 || at + 4 == name.size()) return std::nullopt;
+  pid_t pid = 0;
+  for (size_t i = at + 4; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || pid > 100000000) return std::nullopt;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
+}
+
+// Temporary files left by writes that were cut short (the process was killed or lost
+// power); those of a process that still runs may be a write in progress and stay.
+void RemoveStaleTempFiles(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    auto owner = TempFileOwner(it->path().filename().string());
+    if (!owner || *owner == ::getpid() || !it->is_regular_file(ec)) continue;
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) LogInfo("files", "removed stale {}", it->path().string());
+  }
+}
+
+// Whether a file can be made in `dir`, and why not.
+std::string ProbeWritable(const std::filesystem::path& dir) {
+  auto probe = dir / (".probe.tmp" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
 }  // namespace
 
 std::filesystem::path PersistentDataPath() {
   Engine& engine = Engine::Current();
   const auto& dir = engine.config().dataDir;
   auto& state = engine.Service<DataFolderState>();
-  if (!state.exists) {
+  if (!state.checked) {
+    // Checked once: a folder that cannot be used is reported here, the game goes on with
+    // its progress in memory, and each write that then fails says so itself.
+    state.checked = true;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) LogError("files", "cannot create the data folder {}: {}", dir.string(), ec.message());
-    else state.exists = true;
+    if (ec) {
+      LogError("files", "cannot create the data folder {}: {}; progress is kept in memory only", dir.string(),
+               ec.message());
+    } else if (auto why = ProbeWritable(dir); !why.empty()) {
+      LogError("files", "cannot write in the data folder {}: {}; progress is kept in memory only", dir.string(), why);
+    } else {
+      RemoveStaleTempFiles(dir);
+    }
   }
   return dir;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable) {
+std::string TryWriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable) {
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    LogError("files", "cannot write {}: {}", tmp.string(), std::strerror(errno));
-    return false;
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return std::string(std::strerror(err));
+  };
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  if (ok && durable) ok = ::fsync(::fileno(f)) == 0;
-  int err = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    LogError("files", "writing {} failed: {}", tmp.string(), std::strerror(err));
-    std::remove(tmp.c_str());
-    return false;
+  if (durable && ::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return std::strerror(err);
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    LogError("files", "cannot replace {}: {}", path.string(), std::strerror(errno));
-    std::remove(tmp.c_str());
-    return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return std::strerror(err);
   }
-  return true;
+  if (durable) {
+    // The new name lives in the folder: without this a power loss may still bring back the
+    // old file. The content is in place either way, so a failure here is only a warning.
+    auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0 || ::fsync(dfd) != 0)
+      LogWarning("files", "{} is written but its folder could not be synced: {}", path.string(), std::strerror(errno));
+    if (dfd >= 0) ::close(dfd);
+  }
+  return {};
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable) {
+  std::string why = TryWriteFileAtomic(path, text, durable);
+  if (why.empty()) return true;
+  LogError("files", "cannot write {}: {}; the old file is kept", path.string(), why);
+  return false;
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

@@ -7,7 +7,9 @@
 
 namespace zen {
 
-// The persistent data directory of the current engine (created when first needed).
+// The persistent data directory of the current engine. The first call of each engine makes
+// it when missing, reports once when it cannot be made or written, and removes temporary
+// files that interrupted writes of processes no longer running left there.
 std::filesystem::path PersistentDataPath();
 struct EngineConfig;
 // The data directory `config` leads to when it names none: the folder its
@@ -17,11 +19,14 @@ std::filesystem::path DefaultDataDirectory(const EngineConfig& config);
 // The folder of the running executable; empty when the platform cannot tell.
 std::filesystem::path ExecutableFolder();
 
-// Writes `text` to a temporary file in the same folder, flushes it to disk and renames it
-// over `path`, so a crash never leaves a half-written file. Logs and returns false on
-// failure; `path` then still holds its old content.
-// `durable` false skips the flush to the device (benchmarks, throw-away files).
+// Writes `text` to a temporary file in the same folder ("<name>.tmp<pid>"), flushes it to
+// disk, renames it over `path` and syncs the folder, so a crash or power loss never leaves
+// a half-written file. On failure `path` still holds its old content; WriteFileAtomic then
+// logs one line naming the file and the reason and gives false, TryWriteFileAtomic logs
+// nothing and gives the reason (empty on success) for callers that say more.
+// `durable` false skips the flushes to the device (benchmarks, throw-away files).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable = true);
+std::string TryWriteFileAtomic(const std::filesystem::path& path, std::string_view text, bool durable = true);
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -6,6 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/resources.h"
 
 namespace zen {
 
@@ -21,10 +22,10 @@ void Layers::Load(const std::vector<std::filesystem::path>& roots) {
   names.fill("");
   names[0] = "Default";
   for (auto& root : roots) {
-    auto file = root / "project.json";
-    auto text = ReadWholeFile(file);
-    if (!text) continue;
-    Json j = Json::parse(*text, nullptr, false);
+    auto found = Resources::LocateIn(root, "project.json");
+    if (!found) continue;
+    const auto& file = *found;
+    Json j = ParseContentFile(file);
     if (!j.is_object()) throw ContentError(file.string() + ": not a JSON object");
     const Json& layers = j.contains("layers") ? j["layers"] : j;
     for (auto& [name, value] : layers.items()) {
@@ -32,8 +33,8 @@ void Layers::Load(const std::vector<std::filesystem::path>& roots) {
         if (&layers == &j) continue;  // other project settings
         throw ContentError(file.string() + ": layer '" + name + "' needs a number 0..31");
       }
-      int n = value.get<int>();
-      if (n < 0 || n > 31) throw ContentError(file.string() + ": layer '" + name + "' is outside 0..31");
+      int n = -1;
+      if (!detail::ToInteger(value, n) || n < 0 || n > 31) throw ContentError(file.string() + ": layer '" + name + "' is outside 0..31");
       names[static_cast<size_t>(n)] = name;
     }
     return;

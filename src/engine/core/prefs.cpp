@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 
 namespace zen {
 
@@ -17,15 +18,23 @@ struct PrefsStore {
 
   Json& Get() {
     if (!loaded) {
-      loaded = true;
       auto file = PersistentDataPath() / "prefs.json";
-      if (auto text = ReadWholeFile(file)) {
-        Json j = Json::parse(*text, nullptr, false);
-        if (j.is_object()) values = std::move(j);
-        else LogWarning("prefs", "{} is unreadable; starting with no preferences", file.string());
-      }
+      if (auto text = ReadWholeFile(file)) Adopt(*text, file.string());
+      loaded = true;
     }
     return values;
+  }
+  void Adopt(std::string_view text, const std::string& file) {
+    loaded = true;
+    values = Json::object();
+    try {
+      // The depth limit of content files also keeps deep nesting from exhausting the stack.
+      Json j = ParseContentText(text, file);
+      if (j.is_object()) values = std::move(j);
+      else LogWarning("prefs", "{} holds no object; starting with no preferences", file);
+    } catch (const ContentError& e) {
+      LogWarning("prefs", "{}; starting with no preferences", e.what());
+    }
   }
   void Set(std::string_view key, Json value) {
     Get()[std::string(key)] = std::move(value);
@@ -47,12 +56,14 @@ void Prefs::DeleteAll() {
 int Prefs::GetInt(std::string_view key, int fallback) {
   auto& v = Store().Get();
   auto it = v.find(std::string(key));
-  return it != v.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  int value = fallback;
+  return it != v.end() && it->is_number_integer() && detail::ToInteger(*it, value) ? value : fallback;
 }
 float Prefs::GetFloat(std::string_view key, float fallback) {
   auto& v = Store().Get();
   auto it = v.find(std::string(key));
-  return it != v.end() && it->is_number() ? it->get<float>() : fallback;
+  float value = fallback;
+  return it != v.end() && detail::ToFloat(*it, value) ? value : fallback;
 }
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
   auto& v = Store().Get();
@@ -66,8 +77,13 @@ void Prefs::SetString(std::string_view key, std::string_view value) { Store().Se
 void Prefs::Save() {
   auto& s = Store();
   if (!s.loaded) return;
-  if (WriteFileAtomic(PersistentDataPath() / "prefs.json", s.values.dump())) s.changed = false;
+  if (WriteFileAtomic(PersistentDataPath() / "prefs.json", detail::PrefsText())) s.changed = false;
 }
+
+void detail::AdoptPrefsText(std::string_view text) { Store().Adopt(text, "prefs text"); }
+// A string set from code may hold bytes that are not UTF-8, which JSON cannot; they are
+// written as U+FFFD rather than failing the write (or the shutdown that makes it).
+std::string detail::PrefsText() { return Store().Get().dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void detail::SavePrefsIfChanged() {
   if (Engine::CurrentOrNull() && Store().changed) Prefs::Save();

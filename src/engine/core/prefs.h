@@ -24,4 +24,8 @@ class Prefs {
 
 namespace zen::detail {
 void SavePrefsIfChanged();  // the engine calls this when it shuts down
+// The store of the current engine as read from `text` in place of "prefs.json", and the
+// text it would write; for checks of the reader.
+void AdoptPrefsText(std::string_view text);
+std::string PrefsText();
 }

@@ -3,6 +3,8 @@
 
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "engine/core/component.h"
 
 namespace zen {
@@ -18,7 +20,10 @@ RegistryMaps& Maps() {
 }
 std::string Describe(const Json& j) {
   std::string text = j.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  if (text.size() > 60) {
+    text.resize(57);
+    text += "...";
+  }
   return text;
 }
 }  // namespace
@@ -116,6 +121,12 @@ void detail::WrongJson(ReadContext& ctx, std::string_view expected, const Json& 
   ctx.Fail("expected " + std::string(expected) + ", found " + Describe(got));
 }
 
+void detail::CheckRange(double min, double max, const Json& j, ReadContext& ctx) {
+  if (!j.is_number()) return;  // the value's own reader names the type it wants
+  const double v = j.get<double>();
+  if (!(v >= min && v <= max)) ctx.Fail(fmt::format("{} is outside the allowed range {} to {}", Describe(j), min, max));
+}
+
 Object* CloneContext::Map(const Object* original) const {
   auto it = remap.find(original);
   return it == remap.end() ? nullptr : it->second;
@@ -152,11 +163,14 @@ void CopyRecord(const TypeInfo& type, void* dst, const void* src, CloneContext& 
 }
 
 void FieldTraits<Quat>::Read(Quat& q, const Json& j, ReadContext& ctx) {
+  using detail::ReadFloat;
   if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
-    q = Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    q = Euler(ReadFloat(j[0], ctx), ReadFloat(j[1], ctx), ReadFloat(j[2], ctx));
   } else if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() && j[2].is_number() &&
              j[3].is_number()) {
-    q = glm::normalize(Quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+    // In double precision, so that components near the float limit do not overflow.
+    glm::dquat raw(ReadFloat(j[3], ctx), ReadFloat(j[0], ctx), ReadFloat(j[1], ctx), ReadFloat(j[2], ctx));
+    q = Quat(glm::normalize(raw));
   } else {
     detail::WrongJson(ctx, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]", j);
   }
@@ -171,7 +185,7 @@ void FieldTraits<Color>::Read(Color& c, const Json& j, ReadContext& ctx) {
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) detail::WrongJson(ctx, "colour components", j);
-      v[i] = j[i].get<float>();
+      v[i] = detail::ReadFloat(j[i], ctx);
     }
     c = Color(v[0], v[1], v[2], v[3]);
     return;

@@ -69,6 +69,9 @@ struct FieldInfo {
   bool canWrite = true;
   FieldKind kind = FieldKind::Value;
   bool elementIsReference = false;  // a collection of references (objects, assets)
+  // Numeric fields may carry the closed range content must keep to (TypeBuilder::Range).
+  bool hasRange = false;
+  double min = 0, max = 0;
 
   // Type-erased access; `obj` points to an instance of `owner` (see TypeInfo::Upcast).
   std::function<std::any(const void* obj)> get;
@@ -221,6 +224,8 @@ class TypeBuilder {
   TypeBuilder& Method(std::string name, R (T::*method)());
   template <class R, class A>
   TypeBuilder& Method(std::string name, R (T::*method)(A));
+  // Limits the numeric field registered last to [min, max]: content outside is refused.
+  TypeBuilder& Range(double min, double max);
   template <class I>
   TypeBuilder& Interface() {
     info_.interfaces.push_back(&I::StaticType());

@@ -2,8 +2,11 @@
 // builder that records fields, properties and operations. Included by reflection.h.
 #pragma once
 #include <array>
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/math.h"
 
@@ -15,7 +18,54 @@ namespace detail {
 // type needs no more than this header.
 Component* AttachNewComponent(SceneObject& go, std::unique_ptr<Component> component);
 [[noreturn]] void WrongJson(ReadContext& ctx, std::string_view expected, const Json& got);
+
+// `j` as an integer of type V when it is a whole number V can hold (1.0 counts as 1).
+template <class V>
+bool ToInteger(const Json& j, V& out) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<uint64_t>();
+    if (!std::in_range<V>(u)) return false;
+    out = static_cast<V>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto i = j.get<int64_t>();
+    if (!std::in_range<V>(i)) return false;
+    out = static_cast<V>(i);
+    return true;
+  }
+  if (!j.is_number_float()) return false;
+  const double d = j.get<double>();
+  // The range of V is [lo, hi) with hi a power of two, which a double holds exactly.
+  const double hi = std::ldexp(1.0, std::numeric_limits<V>::digits);
+  const double lo = std::is_signed_v<V> ? -hi : 0.0;
+  if (!(d >= lo && d < hi) || d != std::trunc(d)) return false;
+  out = static_cast<V>(d);
+  return true;
 }
+
+// `j` as a floating-point V when it is a number within V's finite range.
+template <class V>
+bool ToFloat(const Json& j, V& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<V>::max()))) return false;
+  out = static_cast<V>(d);
+  return true;
+}
+
+template <class V>
+std::string IntegerRange() {
+  return "an integer from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+         std::to_string(std::numeric_limits<V>::max());
+}
+
+inline float ReadFloat(const Json& j, ReadContext& ctx) {
+  float v = 0;
+  if (!ToFloat(j, v)) WrongJson(ctx, "a number within the range of a float", j);
+  return v;
+}
+}  // namespace detail
 
 template <>
 struct FieldTraits<bool> {
@@ -33,9 +83,7 @@ template <class V>
 struct FieldTraits<V> {
   static constexpr const char* kName = std::is_same_v<V, int> ? "int" : "integer";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))))
-      detail::WrongJson(ctx, "an integer", j);
-    v = static_cast<V>(j.get<long long>());
+    if (!detail::ToInteger(j, v)) detail::WrongJson(ctx, detail::IntegerRange<V>(), j);
   }
   static Json Write(const V& v, WriteContext&) { return v; }
   static void Copy(V& d, const V& s, CloneContext&) { d = s; }
@@ -46,8 +94,7 @@ template <class V>
 struct FieldTraits<V> {
   static constexpr const char* kName = std::is_same_v<V, float> ? "float" : "double";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_number()) detail::WrongJson(ctx, "a number", j);
-    v = j.get<V>();
+    if (!detail::ToFloat(j, v)) detail::WrongJson(ctx, std::string("a number within the range of a ") + kName, j);
   }
   static Json Write(const V& v, WriteContext&) { return v; }
   static void Copy(V& d, const V& s, CloneContext&) { d = s; }
@@ -58,8 +105,10 @@ template <class V>
 struct FieldTraits<V> {
   static constexpr const char* kName = "enum";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_number_integer()) detail::WrongJson(ctx, "an integer (enumeration value)", j);
-    v = static_cast<V>(j.get<long long>());
+    std::underlying_type_t<V> n{};
+    if (!j.is_number_integer() || !detail::ToInteger(j, n))
+      detail::WrongJson(ctx, "an enumeration value: " + detail::IntegerRange<std::underlying_type_t<V>>(), j);
+    v = static_cast<V>(n);
   }
   static Json Write(const V& v, WriteContext&) { return static_cast<long long>(v); }
   static void Copy(V& d, const V& s, CloneContext&) { d = s; }
@@ -83,7 +132,7 @@ struct VecTraits {
     if (!j.is_array() || j.size() != N) detail::WrongJson(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) detail::WrongJson(ctx, "numbers", j);
-      v[i] = j[i].get<float>();
+      v[i] = detail::ReadFloat(j[i], ctx);
     }
   }
   static Json Write(const V& v, WriteContext&) {
@@ -381,6 +430,25 @@ TypeBuilder<T>& TypeBuilder<T>::Method(std::string name, R (T::*method)(A)) {
     }
   };
   info_.methods.push_back(std::move(m));
+  return *this;
+}
+
+namespace detail {
+void CheckRange(double min, double max, const Json& j, ReadContext& ctx);
+}  // namespace detail
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Range(double min, double max) {
+  if (info_.fields.empty()) throw std::logic_error("Range before any field of " + info_.name);
+  FieldInfo& f = info_.fields.back();
+  f.hasRange = true;
+  f.min = min;
+  f.max = max;
+  // The field list may still grow and move, so the check holds its own copy of the range.
+  f.read = [read = f.read, min, max](void* o, const Json& j, ReadContext& ctx) {
+    detail::CheckRange(min, max, j, ctx);
+    read(o, j, ctx);
+  };
   return *this;
 }
 

@@ -9,8 +9,6 @@
 
 namespace zen {
 
-Json ParseContentFile(const std::filesystem::path& file);  // content.cpp
-
 namespace {
 struct LoaderEntry {
   const TypeInfo* type;
@@ -25,24 +23,22 @@ struct ResourceCache {
   std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
 };
 
-std::shared_ptr<Asset> LoadJsonAsset(const std::filesystem::path& file) {
-  Json json = ParseContentFile(file);
+}  // namespace
+
+std::shared_ptr<Asset> AssetFromJson(const Json& json, const std::string& file) {
   if (json.is_object() && json.contains("type")) {
-    if (!json["type"].is_string()) throw ContentError(file.string() + ": field 'type' must be a type name");
+    if (!json["type"].is_string()) throw ContentError(file + ": field 'type' must be a type name");
     std::string typeName = json["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type) throw ContentError(file.string() + ": unknown data asset type '" + typeName + "'");
+    if (!type) throw ContentError(file + ": unknown data asset type '" + typeName + "'");
     if (!type->createAsset || !type->IsA(DataAsset::StaticType()))
-      throw ContentError(file.string() + ": '" + typeName + "' is not a data asset type");
+      throw ContentError(file + ": '" + typeName + "' is not a data asset type");
     auto asset = std::static_pointer_cast<DataAsset>(type->createAsset());
-    Json fields = json;
-    fields.erase("type");
-    DeserializeAsset(*asset, fields, file.string());
+    DeserializeAsset(*asset, json, file);
     return asset;
   }
-  return Template::FromJson(json, file.string());
+  return Template::FromJson(json, file);
 }
-}  // namespace
 
 bool Resources::IsSafePath(std::string_view path) {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -62,24 +58,28 @@ bool Resources::IsSafePath(std::string_view path) {
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path, const std::vector<std::string>& extensions) {
   if (!IsSafePath(path))
     throw std::invalid_argument("resource path '" + std::string(path) + "' leaves the assets folder or is malformed");
-  namespace fs = std::filesystem;
-  for (auto& root : Engine::Current().config().assetRoots) {
-    for (auto& ext : extensions) {
-      fs::path candidate = root / (std::string(path) + ext);
-      std::error_code ec;
-      if (!fs::is_regular_file(candidate, ec)) continue;
-      // A link inside the assets must not lead outside them either.
-      fs::path real = fs::weakly_canonical(candidate, ec);
-      fs::path base = fs::weakly_canonical(root, ec);
-      auto rel = real.lexically_relative(base);
-      if (rel.empty() || *rel.begin() == "..") {
-        LogWarning("resources", "refusing '{}': it resolves outside the assets folder", candidate.string());
-        continue;
-      }
-      return candidate;
-    }
-  }
+  for (auto& root : Engine::Current().config().assetRoots)
+    for (auto& ext : extensions)
+      if (auto file = LocateIn(root, std::string(path) + ext)) return file;
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Resources::LocateIn(const std::filesystem::path& root, const std::string& relative) {
+  namespace fs = std::filesystem;
+  fs::path candidate = root / relative;
+  std::error_code ec;
+  if (!fs::is_regular_file(candidate, ec)) return std::nullopt;
+  // A link inside the assets must not lead outside them either.
+  fs::path real = fs::weakly_canonical(candidate, ec);
+  if (ec) return std::nullopt;
+  fs::path base = fs::weakly_canonical(root, ec);
+  if (ec) return std::nullopt;
+  auto rel = real.lexically_relative(base);
+  if (rel.empty() || *rel.begin() == "..") {
+    LogWarning("resources", "refusing '{}': it resolves outside the assets folder", candidate.string());
+    return std::nullopt;
+  }
+  return candidate;
 }
 
 std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& type) {
@@ -91,7 +91,7 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& ty
   } else {
     bool jsonType = type.IsA(DataAsset::StaticType()) || type.IsA(Template::StaticType()) || &type == &Asset::StaticType();
     if (jsonType) {
-      if (auto file = Locate(path, {".json"})) asset = LoadJsonAsset(*file);
+      if (auto file = Locate(path, {".json"})) asset = AssetFromJson(ParseContentFile(*file), file->string());
     }
     if (!asset) {
       for (auto& loader : Loaders()) {
@@ -177,7 +177,11 @@ void DeserializeAsset(DataAsset& asset, const Json& json, const std::string& fil
   Json fields = json;
   if (fields.is_object()) fields.erase("type");
   ReadRecord(type, type.fromObject(&asset), fields, ctx);
-  asset.OnAfterDeserialize();
+  try {
+    asset.OnAfterDeserialize();
+  } catch (const ContentError& e) {
+    throw ContentError(file + ": " + e.what());
+  }
 }
 
 ZEN_REGISTER(Asset, "Asset") {}

@@ -17,6 +17,21 @@ namespace zen {
 
 class Template;
 
+// Content files (scenes, templates, data assets) may nest objects and arrays this deep; a
+// deeper file is refused as broken. Authored content stays far below it (a scene object
+// with its children array takes two levels).
+inline constexpr size_t kMaxContentDepth = 64;
+// Reads the JSON of a content file; every failure is a ContentError naming the file, the
+// line and the member being read.
+Json ParseContentText(std::string_view text, const std::string& file);
+Json ParseContentFile(const std::filesystem::path& file);
+// A data asset (an object with a "type") or else a template, read from a content file's JSON.
+std::shared_ptr<Asset> AssetFromJson(const Json& json, const std::string& file);
+class Engine;
+class SceneObject;
+// Builds the objects of a scene file's JSON in `engine`'s active scene; gives the roots.
+std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file);
+
 class Resources {
  public:
   // Loads (or returns the cached) asset at `path`; null when no file exists there.
@@ -40,6 +55,9 @@ class Resources {
   // nothing. Throws std::invalid_argument for a path that leaves the assets folders.
   static std::optional<std::filesystem::path> Locate(std::string_view path,
                                                      const std::vector<std::string>& extensions);
+  // `relative` under one assets root when it is a file there that does not resolve (through
+  // links) outside that root.
+  static std::optional<std::filesystem::path> LocateIn(const std::filesystem::path& root, const std::string& relative);
   // Rejects absolute paths, ".." segments, backslashes and empty segments.
   static bool IsSafePath(std::string_view path);
 

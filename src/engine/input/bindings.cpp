@@ -157,10 +157,13 @@ class ActionsSystem final : public Subsystem {
     ActionState& s = engine_.Service<ActionState>();
     for (size_t i = 0; i < kInputActionCount; ++i) {
       auto action = static_cast<InputAction>(i);
-      bool held = PadHeld(pad, action);
-      for (const auto& key : bindings.Of(action)) held = held || in.keysHeld.contains(key);
-      s.pressed[i] = held && !s.held[i];
-      s.released[i] = !held && s.held[i];
+      bool held = PadHeld(pad, action), tapped = false;
+      for (const auto& key : bindings.Of(action)) {
+        held = held || in.keysHeld.contains(key);
+        tapped = tapped || in.keysPressed.contains(key);  // down and up within one frame
+      }
+      s.pressed[i] = (held || tapped) && !s.held[i];
+      s.released[i] = !held && (s.held[i] || tapped);
       s.held[i] = held;
     }
   }

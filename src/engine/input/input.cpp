@@ -145,11 +145,16 @@ std::vector<ScriptedEvent> ScriptedInput::FromJson(const Json& json) {
     if (!j.is_object() || !j.contains("t") || !j["t"].is_number() || !j.contains("type") || !j["type"].is_string())
       fail("needs a number \"t\" and a string \"type\"");
     ScriptedEvent ev;
-    ev.time = j["t"].get<float>();
+    auto number = [&](const char* key) {
+      float v = 0;
+      if (!detail::ToFloat(j[key], v)) fail(std::string("\"") + key + "\" is beyond the range of a float");
+      return v;
+    };
+    ev.time = number("t");
     const std::string type = j["type"].get<std::string>();
     auto pos = [&] {
       if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) fail("needs numbers \"x\" and \"y\"");
-      return Vec2(j["x"].get<float>(), j["y"].get<float>());
+      return Vec2(number("x"), number("y"));
     };
     if (type == "move") ev.event = ScriptedEvent::PointerMove(pos());
     else if (type == "down") ev.event = ScriptedEvent::PointerDown(pos());

@@ -46,6 +46,10 @@ void Screen::SetSize(int width, int height, float dpiScale) {
   }
 }
 
+void Screen::SetFullScreenState(bool on) {
+  if (auto* s = State()) s->fullScreen = on;
+}
+
 void Screen::SetFullScreenHandler(std::function<void(bool)> handler) {
   if (auto* s = State()) s->handler = std::move(handler);
 }

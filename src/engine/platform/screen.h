@@ -18,6 +18,7 @@ class Screen {
   // Used by the platform layer when the window is created or resized.
   static void SetSize(int width, int height, float dpiScale = 1.0f);
   static void SetFullScreenHandler(std::function<void(bool)> handler);
+  static void SetFullScreenState(bool on);  // what the window is now
 };
 
 }  // namespace zen

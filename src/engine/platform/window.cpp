@@ -104,6 +104,7 @@ void WindowSystem::UpdateScreenSize() {
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   SDL_GetWindowSize(window_, &ww, &wh);
   Screen::SetSize(dw, dh, ww > 0 ? static_cast<float>(dw) / ww : 1.0f);
+  Screen::SetFullScreenState((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
 }
 
 void WindowSystem::SetFullScreen(bool on) {
@@ -144,6 +145,7 @@ void WindowSystem::HandleWindowEvent(const void* ev) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
     case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
     default: break;

@@ -203,6 +203,7 @@ class GlBackend final : public RenderBackend {
     Vec3 lc = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
     glUniform3fv(mesh_.Loc("u_lightColor"), 1, &lc.x);
     glUniform3f(mesh_.Loc("u_ambient"), light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform3fv(mesh_.Loc("u_cameraPos"), 1, &view.position.x);
     glUniform1i(mesh_.Loc("u_texture"), 0);
 
     std::vector<const DrawItem*> opaque, transparent;
@@ -420,6 +421,9 @@ class GlBackend final : public RenderBackend {
     glUniform4fv(mesh_.Loc("u_color"), 1, &color.x);
     glUniform4fv(mesh_.Loc("u_emission"), 1, &emission.x);
     glUniform4fv(mesh_.Loc("u_texST"), 1, &st.x);
+    const Vec4 rim = m.ResolveColor("_RimColor", d.block).ToVec4();
+    glUniform4fv(mesh_.Loc("u_rim"), 1, &rim.x);
+    glUniform1f(mesh_.Loc("u_rimPower"), m.ResolveFloat("_RimPower", d.block));
     glUniform1i(mesh_.Loc("u_lit"), m.lit ? 1 : 0);
     auto tex = m.ResolveTexture("_MainTex", d.block);
     bool alphaOnly = false, flip = false;

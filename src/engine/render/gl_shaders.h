@@ -16,8 +16,10 @@ uniform vec4 u_texST;
 out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
+out vec3 v_world;
 void main() {
   gl_Position = u_mvp * vec4(a_position, 1.0);
+  v_world = (u_model * vec4(a_position, 1.0)).xyz;
   v_normal = u_normalMatrix * a_normal;
   v_color = a_color;
   v_uv = a_uv * u_texST.xy + u_texST.zw;
@@ -28,8 +30,12 @@ inline constexpr const char* kMeshFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
+in vec3 v_world;
 uniform vec4 u_color;
 uniform vec4 u_emission;
+uniform vec3 u_cameraPos;
+uniform vec4 u_rim;          // atmosphere colour, alpha the strength; 0: none
+uniform float u_rimPower;
 uniform vec3 u_lightDir;     // direction the light travels
 uniform vec3 u_lightColor;   // colour * intensity
 uniform vec3 u_ambient;
@@ -49,6 +55,12 @@ void main() {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -u_lightDir), 0.0);
     rgb = base.rgb * (u_ambient + u_lightColor * diffuse);
+    if (u_rim.a > 0.0) {
+      // Air seen edge-on glows, most on the day side.
+      float facing = max(dot(n, normalize(u_cameraPos - v_world)), 0.0);
+      float rim = pow(1.0 - facing, max(u_rimPower, 0.5));
+      rgb += u_rim.rgb * u_rim.a * rim * (0.25 + 0.75 * max(dot(n, -u_lightDir) + 0.3, 0.0));
+    }
   }
   o_color = vec4(rgb + u_emission.rgb, base.a);
 }

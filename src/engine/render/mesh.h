@@ -66,14 +66,28 @@ std::shared_ptr<Mesh> PrimitiveByName(std::string_view name);
 // A planet: a subdivided icosahedron displaced along its normals by fractal noise and
 // coloured by height through the palette (lowest band first). The same seed and settings
 // always give the same mesh.
+// GeneratePlanet refuses values outside the ranges given here; the generator component's
+// content fields are held to the same ranges.
 struct PlanetSettings {
+  static constexpr float kMinRadius = 0.001f, kMaxRadius = 10000.0f;
+  static constexpr float kMaxAmplitude = 1.0f;
+  static constexpr float kMaxFrequency = 1000.0f;
+  static constexpr int kMaxOctaves = 16;
+  static constexpr int kMaxSubdivisions = 7;
+
   uint32_t seed = 1;
-  float radius = 1.0f;
-  float amplitude = 0.08f;   // displacement as a fraction of the radius
-  float frequency = 1.6f;    // noise features per unit of the unit sphere
-  int octaves = 4;
-  int subdivisions = 4;      // 0..7; 4 gives 5120 triangles
+  float radius = 1.0f;       // kMinRadius..kMaxRadius
+  float amplitude = 0.08f;   // displacement as a fraction of the radius, 0..kMaxAmplitude
+  float frequency = 1.6f;    // noise features per unit of the unit sphere, 0..kMaxFrequency
+  int octaves = 4;           // 1..kMaxOctaves
+  int subdivisions = 4;      // 0..kMaxSubdivisions; 4 gives 5120 triangles
   std::vector<Color> palette;  // empty: a default ocean-to-snow palette
+  float seaLevel = 0.0f;     // 0..1: heights below this are a flat sea of the lowest colour
+  bool ridged = false;       // sharp ridges instead of rolling hills
+  int craters = 0;           // seeded bowls with raised rims
+  float bands = 0.0f;        // 0..1: how much latitude bands, stirred by the noise, set the colour
+  float ringInner = 0.0f, ringOuter = 0.0f;  // an equatorial ring, in radii; 0: none
+  std::vector<Color> ringPalette;            // inner to outer edge; empty: pale grey
 };
 std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& settings);
 

@@ -42,17 +42,90 @@ void Subdivide(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
 }
 
 Color PaletteAt(const std::vector<Color>& palette, float h) {
+  if (palette.empty()) return Color();
   if (palette.size() == 1) return palette[0];
   float x = std::clamp(h, 0.0f, 1.0f) * (palette.size() - 1);
   size_t i = std::min(static_cast<size_t>(x), palette.size() - 2);
   return Lerp(palette[i], palette[i + 1], x - i);
 }
 
+
+// Bowls with raised rims at seeded spots: each adds its profile to the height `t` (0..1).
+struct Crater {
+  Vec3 centre;
+  float radius;  // angular, radians
+  float depth;
+};
+
+std::vector<Crater> MakeCraters(uint32_t seed, int count) {
+  std::vector<Crater> out;
+  uint32_t state = seed * 747796405u + 2891336453u;
+  auto next = [&] {  // a small LCG: the same craters for the same seed on every platform
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < count; ++i) {
+    float z = next() * 2 - 1, a = next() * 6.2831853f, r = std::sqrt(std::max(0.0f, 1 - z * z));
+    out.push_back({Vec3(r * std::cos(a), z, r * std::sin(a)), 0.1f + 0.25f * next() * next(), 0.25f + 0.25f * next()});
+  }
+  return out;
+}
+
+float CraterProfile(const std::vector<Crater>& craters, const Vec3& d) {
+  float dt = 0;
+  for (const Crater& c : craters) {
+    float x = std::acos(std::clamp(glm::dot(d, c.centre), -1.0f, 1.0f)) / c.radius;
+    if (x > 1.6f) continue;
+    if (x < 1.0f) dt -= c.depth * (1.0f - x * x);
+    dt += c.depth * 0.55f * std::exp(-std::pow((x - 1.0f) / 0.18f, 2.0f));
+  }
+  return dt;
+}
+
+// A flat equatorial ring in the XZ plane, striped across its width, seen from both sides.
+void AppendRing(const PlanetSettings& s, Mesh& mesh) {
+  static const std::vector<Color> kGrey = {{0.7f, 0.7f, 0.72f}, {0.85f, 0.84f, 0.8f}};
+  const std::vector<Color>& palette = s.ringPalette.empty() ? kGrey : s.ringPalette;
+  constexpr int kAround = 160, kAcross = 28;
+  const float inner = s.ringInner * s.radius, outer = s.ringOuter * s.radius;
+  for (int side = 0; side < 2; ++side) {
+    const auto base = static_cast<uint32_t>(mesh.positions.size());
+    for (int j = 0; j <= kAcross; ++j) {
+      const float u = static_cast<float>(j) / kAcross;
+      const float stripe = 0.72f + 0.4f * (0.5f + 0.5f * stb_perlin_noise3(u * 9.0f, 0.5f, s.seed * 0.37f, 0, 0, 0));
+      Color c = PaletteAt(palette, u);
+      c = {std::min(1.0f, c.r * stripe), std::min(1.0f, c.g * stripe), std::min(1.0f, c.b * stripe), 1.0f};
+      for (int k = 0; k < kAround; ++k) {
+        const float a = 6.2831853f * k / kAround, r = inner + (outer - inner) * u;
+        mesh.positions.emplace_back(r * std::cos(a), 0.0f, r * std::sin(a));
+        mesh.colors.push_back(c);
+        mesh.uvs.emplace_back(u, static_cast<float>(k) / kAround);
+      }
+    }
+    for (int j = 0; j < kAcross; ++j)
+      for (int k = 0; k < kAround; ++k) {
+        const uint32_t a = base + j * kAround + k, b = base + j * kAround + (k + 1) % kAround;
+        const uint32_t c = a + kAround, d = b + kAround;
+        if (side == 0) mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+        else mesh.indices.insert(mesh.indices.end(), {a, b, c, b, d, c});
+      }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
-  if (s.subdivisions < 0 || s.subdivisions > 7) throw std::invalid_argument("planet subdivisions must be 0..7");
-  if (s.radius <= 0) throw std::invalid_argument("planet radius must be positive");
+  using P = PlanetSettings;
+  auto check = [](bool ok, const char* what) {
+    if (!ok) throw std::invalid_argument(std::string("planet ") + what);
+  };
+  check(s.subdivisions >= 0 && s.subdivisions <= P::kMaxSubdivisions, "subdivisions must be 0..7");
+  check(s.radius >= P::kMinRadius && s.radius <= P::kMaxRadius, "radius must be 0.001..10000");
+  check(s.amplitude >= 0 && s.amplitude <= P::kMaxAmplitude, "amplitude must be 0..1");
+  check(s.frequency >= 0 && s.frequency <= P::kMaxFrequency, "frequency must be 0..1000");
+  check(s.octaves >= 1 && s.octaves <= P::kMaxOctaves, "octaves must be 1..16");
+  check(s.craters >= 0 && s.craters <= 200, "craters must be 0..200");
+  check(s.ringOuter <= 0 || (s.ringInner > 1.0f && s.ringOuter > s.ringInner), "ring wants 1 < ringInner < ringOuter");
   static const std::vector<Color> kDefault = {{0.05f, 0.15f, 0.45f}, {0.1f, 0.4f, 0.7f},  {0.85f, 0.8f, 0.55f},
                                               {0.2f, 0.55f, 0.2f},   {0.35f, 0.3f, 0.25f}, {0.95f, 0.95f, 0.97f}};
   const std::vector<Color>& palette = s.palette.empty() ? kDefault : s.palette;
@@ -70,20 +143,40 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
   float lo = 1e9f, hi = -1e9f;
   for (size_t i = 0; i < dirs.size(); ++i) {
     Vec3 p = dirs[i] * s.frequency + offset;
-    heights[i] = stb_perlin_fbm_noise3(p.x, p.y, p.z, 2.0f, 0.5f, std::max(1, s.octaves));
+    heights[i] = s.ridged ? stb_perlin_ridge_noise3(p.x, p.y, p.z, 2.0f, 0.5f, 1.0f, s.octaves)
+                          : stb_perlin_fbm_noise3(p.x, p.y, p.z, 2.0f, 0.5f, s.octaves);
     lo = std::min(lo, heights[i]);
     hi = std::max(hi, heights[i]);
   }
+  const std::vector<Crater> craters = MakeCraters(s.seed, s.craters);
+  const float sea = std::clamp(s.seaLevel, 0.0f, 1.0f);
   auto mesh = std::make_shared<Mesh>();
   mesh->SetName("Planet");
   const float span = hi > lo ? hi - lo : 1.0f;
   for (size_t i = 0; i < dirs.size(); ++i) {
+    const Vec3& d = dirs[i];
     float t = (heights[i] - lo) / span;  // 0 lowest .. 1 highest
-    mesh->positions.push_back(dirs[i] * s.radius * (1.0f + s.amplitude * (t * 2 - 1)));
-    mesh->colors.push_back(PaletteAt(palette, t));
-    mesh->uvs.push_back(Vec2(0.5f + std::atan2(dirs[i].z, dirs[i].x) / 6.2831853f, 0.5f - std::asin(dirs[i].y) / 3.1415927f));
+    if (!craters.empty()) t = std::clamp(t + CraterProfile(craters, d), 0.0f, 1.0f);
+    const float ground = std::max(t, sea);
+    mesh->positions.push_back(d * s.radius * (1.0f + s.amplitude * (ground * 2 - 1)));
+    float shade = t;
+    if (s.bands > 0) {
+      const float band = 0.5f + 0.5f * std::sin(std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 11.0f + (heights[i] - lo) / span * 5.0f);
+      shade = shade + (band - shade) * std::clamp(s.bands, 0.0f, 1.0f);
+    }
+    Color c;
+    if (sea > 0 && palette.size() > 1) {
+      // The lowest colour is the sea; the land takes the rest of the palette.
+      if (t <= sea) c = palette[0];
+      else c = PaletteAt(std::vector<Color>(palette.begin() + 1, palette.end()), (shade - sea) / std::max(1e-3f, 1 - sea));
+    } else {
+      c = PaletteAt(palette, shade);
+    }
+    mesh->colors.push_back(c);
+    mesh->uvs.push_back(Vec2(0.5f + std::atan2(d.z, d.x) / 6.2831853f, 0.5f - std::asin(d.y) / 3.1415927f));
   }
   mesh->indices = std::move(idx);
+  if (s.ringOuter > 0) AppendRing(s, *mesh);
   mesh->Finish();
   return mesh;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sky.h"
 
 namespace zen {
 
@@ -129,6 +130,7 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
       if (backend_) items.push_back({mesh, &r->sharedMaterial(), r->propertyBlock(), world});
     }
   }
+  if (backend_) Sky::AppendTo(cam, items);  // last: it fills only what the scene leaves
   std::vector<ParticleVertex> particles;
   for (ParticleSystem* ps : world_.particleSystems) {
     SceneObject& go = ps->gameObject();

@@ -19,13 +19,21 @@ ZEN_REGISTER(MeshRenderer, "MeshRenderer") {
 }
 
 ZEN_REGISTER(PlanetGenerator, "PlanetGenerator") {
+  // The ranges GeneratePlanet accepts (mesh.h).
   t.Field("seed", &PlanetGenerator::seed);
-  t.Field("radius", &PlanetGenerator::radius);
-  t.Field("amplitude", &PlanetGenerator::amplitude);
-  t.Field("frequency", &PlanetGenerator::frequency);
-  t.Field("octaves", &PlanetGenerator::octaves);
-  t.Field("subdivisions", &PlanetGenerator::subdivisions);
+  t.Field("radius", &PlanetGenerator::radius).Range(PlanetSettings::kMinRadius, PlanetSettings::kMaxRadius);
+  t.Field("amplitude", &PlanetGenerator::amplitude).Range(0, PlanetSettings::kMaxAmplitude);
+  t.Field("frequency", &PlanetGenerator::frequency).Range(0, PlanetSettings::kMaxFrequency);
+  t.Field("octaves", &PlanetGenerator::octaves).Range(1, PlanetSettings::kMaxOctaves);
+  t.Field("subdivisions", &PlanetGenerator::subdivisions).Range(0, PlanetSettings::kMaxSubdivisions);
   t.Field("palette", &PlanetGenerator::palette);
+  t.Field("seaLevel", &PlanetGenerator::seaLevel);
+  t.Field("ridged", &PlanetGenerator::ridged);
+  t.Field("craters", &PlanetGenerator::craters);
+  t.Field("bands", &PlanetGenerator::bands);
+  t.Field("ringInner", &PlanetGenerator::ringInner);
+  t.Field("ringOuter", &PlanetGenerator::ringOuter);
+  t.Field("ringPalette", &PlanetGenerator::ringPalette);
 }
 
 std::shared_ptr<Mesh> MeshFilter::sharedMesh() const {
@@ -111,6 +119,13 @@ void PlanetGenerator::Generate() {
   s.octaves = octaves;
   s.subdivisions = subdivisions;
   s.palette = palette;
+  s.seaLevel = seaLevel;
+  s.ridged = ridged;
+  s.craters = craters;
+  s.bands = bands;
+  s.ringInner = ringInner;
+  s.ringOuter = ringOuter;
+  s.ringPalette = ringPalette;
   auto* filter = gameObject().GetComponent<MeshFilter>();
   if (!filter) filter = gameObject().AddComponent<MeshFilter>();
   filter->mesh = GeneratePlanet(s);

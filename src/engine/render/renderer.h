@@ -72,6 +72,12 @@ class PlanetGenerator final : public Component {
   int octaves = 4;
   int subdivisions = 4;
   std::vector<Color> palette;
+  float seaLevel = 0.0f;
+  bool ridged = false;
+  int craters = 0;
+  float bands = 0.0f;
+  float ringInner = 0.0f, ringOuter = 0.0f;
+  std::vector<Color> ringPalette;
 
   // Generates the mesh into this object's MeshFilter (adding one when missing).
   void Generate();

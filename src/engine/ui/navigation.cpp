@@ -128,28 +128,34 @@ void UINavigation::BeginFrame() {
   if (Input::rawPointer().pressed) visible_ = false;  // the pointer took over
   if (focus_ && !focus_->IsInteractable()) focus_.reset();
   const double now = engine_.realTime();
-  Vec2 dir{0, 0};
-  if (Actions::Held(InputAction::Right)) dir.x += 1;
-  if (Actions::Held(InputAction::Left)) dir.x -= 1;
-  if (Actions::Held(InputAction::Up)) dir.y += 1;
-  if (Actions::Held(InputAction::Down)) dir.y -= 1;
-  if (dir.x != 0 && dir.y != 0) dir.y = 0;  // diagonals move sideways
-  bool step = false;
-  if (dir != heldDirection_) {
-    heldDirection_ = dir;
-    step = dir != Vec2(0);
+  auto direction = [](bool (*query)(InputAction)) {
+    Vec2 d{0, 0};
+    if (query(InputAction::Right)) d.x += 1;
+    if (query(InputAction::Left)) d.x -= 1;
+    if (query(InputAction::Up)) d.y += 1;
+    if (query(InputAction::Down)) d.y -= 1;
+    if (d.x != 0 && d.y != 0) d.y = 0;  // diagonals move sideways
+    return d;
+  };
+  const Vec2 pressed = direction(&Actions::Pressed), held = direction(&Actions::Held);
+  Vec2 step{0, 0};
+  if (pressed != Vec2(0)) {
+    step = heldDirection_ = pressed;
     nextRepeat_ = now + repeatDelay;
-  } else if (dir != Vec2(0) && now >= nextRepeat_) {
-    step = true;
+  } else if (held != Vec2(0) && held == heldDirection_ && now >= nextRepeat_) {
+    step = held;  // held on: repeats
     nextRepeat_ = now + repeatInterval;
+  } else if (held != heldDirection_) {
+    heldDirection_ = held;
+    nextRepeat_ = now + repeatDelay;
   }
-  if (step) {
+  if (step != Vec2(0)) {
     // A focused slider takes left and right as changes of its value.
     auto* slider = dynamic_cast<Slider*>(focus_.get());
-    if (slider && visible_ && dir.x != 0 && slider->IsInteractable())
-      slider->SetValue(slider->value() + dir.x * (slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10));
+    if (slider && visible_ && step.x != 0 && slider->IsInteractable())
+      slider->SetValue(slider->value() + step.x * (slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10));
     else
-      Move(dir);
+      Move(step);
   }
   if (Actions::Pressed(InputAction::Submit)) {
     if (!focus_ || !visible_) Move({0, 0});

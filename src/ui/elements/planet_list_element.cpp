@@ -12,6 +12,7 @@
 #include "save/save_file.h"
 #include "toolbox/registry.h"
 #include "ui/windows/base/errors.h"
+#include "ui/windows/required_field.h"
 
 using Vantrel::UI::Elements::PlanetListElement;
 using Vantrel::UI::Elements::ScrollRectObjectsRenderingAutoDisableController;
@@ -44,11 +45,7 @@ constexpr float kPreviewScale = 0.01f;
 constexpr zen::Vec3 kCameraOffset{0, 0, -2};
 constexpr int kDepthBits = 16;
 
-template <class T>
-T& Required(const zen::Ref<T>& ref, const char* field) {
-  if (!ref) throw NullReferenceError(std::string("PlanetListElement.") + field + " is not set.");
-  return *ref;
-}
+constexpr const char* kName = "PlanetListElement";
 
 SaveFile& Save() {
   SaveFile* save = SaveFile::Data();
@@ -68,15 +65,15 @@ void PlanetListElement::SetUpObject(int index) {
   if (const Vantrel::Save::LevelData* found = save.LevelData().Find(index)) _data.emplace(*found);
   _index = index;
   bool available = save.IsAvailable(index);
-  zen::Toggle& toggle = Required(_toggle, "_toggle");
+  zen::Toggle& toggle = Vantrel::UI::Windows::Require(_toggle, kName, "_toggle");
   toggle.interactable = available;
   toggle.onValueChanged.Subscribe(this, &PlanetListElement::Select);
   _renderingGroup = CreateRenderGroup();
-  Required(_header, "_header").text = fmt::format("Planet {0}", index + 1);
-  Required(_lock, "_lock").SetActive(!available);
-  StarsOutput& stars = Required(_stars, "_stars");
+  Vantrel::UI::Windows::Require(_header, kName, "_header").text = fmt::format("Planet {0}", index + 1);
+  Vantrel::UI::Windows::Require(_lock, kName, "_lock").SetActive(!available);
+  StarsOutput& stars = Vantrel::UI::Windows::Require(_stars, kName, "_stars");
   stars.gameObject().SetActive(available);
-  Required(_selector, "_selector").color = !available ? _locked : _data ? _finished : _available;
+  Vantrel::UI::Windows::Require(_selector, kName, "_selector").color = !available ? _locked : _data ? _finished : _available;
   if (available) stars.ShowStars(_data ? _data->stars : StarsOutput::StarsCount::Zero);
   gameObject().SetName(fmt::format("Element {0}", index));
 }
@@ -107,7 +104,7 @@ zen::SceneObject* PlanetListElement::CreateRenderGroup() {
   cameraObject->transform().SetParent(&root->transform(), true);
   cameraObject->transform().SetPosition(kCameraOffset);
 
-  Required(_planetView, "_planetView").texture = _renderTexture;
+  Vantrel::UI::Windows::Require(_planetView, kName, "_planetView").texture = _renderTexture;
   root->transform().SetPosition({static_cast<float>(_index) * kPreviewSpacing, 0, 0});
   return root;
 }

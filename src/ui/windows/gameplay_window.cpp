@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/time.h"
+#include "engine/input/actions.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/ui_tweens.h"
@@ -63,16 +64,26 @@ void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
 }
 
 void GameplayWindow::CloseBehaviour() {
+  Unsubscribe();
+  WindowBase::CloseBehaviour();
+}
+
+void GameplayWindow::OnDestroy() {
+  // A scene change may destroy the window while it is open; nothing may call it afterwards.
+  if (_focusSubscription != 0) Unsubscribe();
+}
+
+void GameplayWindow::Unsubscribe() {
   _current->OnFuelChange.Unsubscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Unsubscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Unsubscribe(this, &GameplayWindow::UpdateScoreText);
   zen::Application::pauseChanged().Unsubscribe(_focusSubscription);
-  WindowBase::CloseBehaviour();
+  _focusSubscription = 0;
 }
 
 void GameplayWindow::OnUpdate() {
   // The frame that opened the window may be the one whose Escape closed the pause window.
-  if (_openedFrame != zen::Time::frameCount() && zen::Input::GetKeyDown("escape")) PauseButtonBehaviour();
+  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PauseButtonBehaviour();
 }
 
 void GameplayWindow::OnApplicationPause(bool paused) {

@@ -45,8 +45,10 @@ class GameplayWindow final : public Base::WindowBase {
   void OpenBehaviour(const Base::WindowArgs& args) override;
   void CloseBehaviour() override;
   void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
+  void Unsubscribe();
   // Three quick steps on a label's colour: in, hold, fade out.
   static void FlashColor(zen::Text& label, const zen::Color& color);
   void OnApplicationPause(bool paused);

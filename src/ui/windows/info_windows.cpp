@@ -3,9 +3,12 @@
 
 #include "save/level_manager.h"
 #include "save/settings.h"
-#include "ui/windows/audio_volumes.h"
+#include "audio/audio_manager.h"
+#include "ui/controls_text.h"
 #include "ui/windows/base/errors.h"
 #include "ui/windows/base/windows_manager.h"
+#include "ui/windows/button_wiring.h"
+#include "ui/windows/required_field.h"
 
 using Vantrel::UI::Windows::CreditsWindow;
 using Vantrel::UI::Windows::HowToPlayWindow;
@@ -21,6 +24,7 @@ ZEN_REGISTER(SettingsWindow, "Vantrel.UI.Windows.SettingsWindow") {
 }
 ZEN_REGISTER(HowToPlayWindow, "Vantrel.UI.Windows.HowToPlayWindow") {
   t.Field("_back", &HowToPlayWindow::_back, zen::kPrivate);
+  t.Field("_controls", &HowToPlayWindow::_controls, zen::kPrivate);
 }
 ZEN_REGISTER(CreditsWindow, "Vantrel.UI.Windows.CreditsWindow") {
   t.Field("_backButton", &CreditsWindow::_backButton, zen::kPrivate);
@@ -33,31 +37,28 @@ using Vantrel::Save::RuntimeLevelManager;
 
 void SetPaused(bool value) { RuntimeLevelManager::Instance().SetIsPaused(value); }
 
-template <class W>
-void Wire(zen::Button* button, W* window, void (W::*handler)()) {
-  if (button) button->onClick.Subscribe(window, handler);
+Vantrel::Audio::AudioManager& Audio() {
+  Vantrel::Audio::AudioManager* audio = Vantrel::Audio::AudioManager::Instance();
+  if (!audio) throw Base::NullReferenceError("AudioManager.Instance is not set.");
+  return *audio;
 }
 
-zen::Slider& Required(const zen::Ref<zen::Slider>& slider, const char* field) {
-  if (!slider) throw Base::NullReferenceError(std::string("SettingsWindow.") + field + " is not set.");
-  return *slider;
-}
 }  // namespace
 
 // ---- SettingsWindow ------------------------------------------------------------------------------
 void SettingsWindow::OnCreate() {
-  Wire(_howToPlay.get(), this, &SettingsWindow::HowToPlayButtonBehaviour);
-  Wire(_credits.get(), this, &SettingsWindow::CreditsWindowButton);
-  Wire(_back.get(), this, &SettingsWindow::BackButtonBehaviour);
-  Wire(_removeAds.get(), this, &SettingsWindow::RemoveAds);
+  WireOptional(_howToPlay.get(), this, &SettingsWindow::HowToPlayButtonBehaviour);
+  WireOptional(_credits.get(), this, &SettingsWindow::CreditsWindowButton);
+  WireOptional(_back.get(), this, &SettingsWindow::BackButtonBehaviour);
+  WireOptional(_removeAds.get(), this, &SettingsWindow::RemoveAds);
   if (zen::Slider* slider = _audioVolume.get()) slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateEffectsVolume);
   if (zen::Slider* slider = _musicVolume.get()) slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateMusicVolume);
   WindowBase::OnCreate();
 }
 
 void SettingsWindow::OpenBehaviour(const Base::WindowArgs& args) {
-  Required(_audioVolume, "_audioVolume").SetValue(AudioVolumes::EffectsVolume());
-  Required(_musicVolume, "_musicVolume").SetValue(AudioVolumes::MusicVolume());
+  Require(_audioVolume, "SettingsWindow", "_audioVolume").SetValue(Audio().EffectsVolume());
+  Require(_musicVolume, "SettingsWindow", "_musicVolume").SetValue(Audio().MusicVolume());
   WindowBase::OpenBehaviour(args);
   SetPaused(true);
 }
@@ -68,19 +69,21 @@ void SettingsWindow::CloseBehaviour() {
   WindowBase::CloseBehaviour();
 }
 
-void SettingsWindow::UpdateEffectsVolume(float value) { AudioVolumes::SetEffectsVolume(value); }
-void SettingsWindow::UpdateMusicVolume(float value) { AudioVolumes::SetMusicVolume(value); }
+void SettingsWindow::UpdateEffectsVolume(float value) { Audio().SetEffectsVolume(value); }
+void SettingsWindow::UpdateMusicVolume(float value) { Audio().SetMusicVolume(value); }
 void SettingsWindow::HowToPlayButtonBehaviour() { Base::WindowsManager::Controller().Open<HowToPlayWindow>(); }
 void SettingsWindow::CreditsWindowButton() { Base::WindowsManager::Controller().Open<CreditsWindow>(); }
 void SettingsWindow::BackButtonBehaviour() { Base::WindowsManager::Controller().Back(); }
 
 // ---- HowToPlayWindow -----------------------------------------------------------------------------
 void HowToPlayWindow::OnCreate() {
-  Wire(_back.get(), this, &HowToPlayWindow::BackButtonBehaviour);
+  WireOptional(_back.get(), this, &HowToPlayWindow::BackButtonBehaviour);
   WindowBase::OnCreate();
 }
 
 void HowToPlayWindow::OpenBehaviour(const Base::WindowArgs& args) {
+  // The keys may have been changed since the last time.
+  if (zen::Text* controls = _controls.get()) controls->text = ControlsText();
   WindowBase::OpenBehaviour(args);
   SetPaused(true);
 }
@@ -94,7 +97,7 @@ void HowToPlayWindow::BackButtonBehaviour() { Base::WindowsManager::Controller()
 
 // ---- CreditsWindow -------------------------------------------------------------------------------
 void CreditsWindow::OnCreate() {
-  Wire(_backButton.get(), this, &CreditsWindow::BackButtonBehaviour);
+  WireOptional(_backButton.get(), this, &CreditsWindow::BackButtonBehaviour);
   WindowBase::OnCreate();
 }
 

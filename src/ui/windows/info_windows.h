@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "ui/windows/base/window_base.h"
 
 namespace Vantrel::UI::Windows {
@@ -24,6 +25,7 @@ class SettingsWindow final : public Base::WindowBase {
   zen::Ref<zen::Button> _removeAds;
   zen::Ref<zen::Button> _credits;
   zen::Ref<zen::Button> _back;
+  zen::Button* BackButton() const override { return _back.get(); }
 
  protected:
   void OnCreate() override;
@@ -36,7 +38,9 @@ class HowToPlayWindow final : public Base::WindowBase {
  public:
   void BackButtonBehaviour();
 
-  zen::Ref<zen::Button> _back;  // authored
+  zen::Ref<zen::Button> _back;    // authored
+  zen::Ref<zen::Text> _controls;  // authored, optional: filled with the player's controls
+  zen::Button* BackButton() const override { return _back.get(); }
 
  protected:
   void OnCreate() override;
@@ -50,6 +54,7 @@ class CreditsWindow final : public Base::WindowBase {
   void BackButtonBehaviour();
 
   zen::Ref<zen::Button> _backButton;  // authored
+  zen::Button* BackButton() const override { return _backButton.get(); }
 
  protected:
   void OnCreate() override;

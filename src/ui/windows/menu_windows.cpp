@@ -16,8 +16,10 @@
 #include "toolbox/registry.h"
 #include "ui/windows/base/errors.h"
 #include "ui/windows/base/windows_manager.h"
+#include "ui/windows/button_wiring.h"
 #include "ui/windows/info_windows.h"
 #include "ui/windows/load_window.h"
+#include "ui/windows/required_field.h"
 
 using Vantrel::UI::Windows::LevelListWindow;
 using Vantrel::UI::Windows::SplashScreenWindow;
@@ -44,28 +46,18 @@ using Vantrel::Save::SaveFile;
 using Elements::PlanetListElement;
 
 constexpr const char* kGameplayScene = "_Gameplay";
-
-template <class T>
-T& Required(const zen::Ref<T>& ref, const char* field) {
-  if (!ref) throw NullReferenceError(std::string("LevelListWindow.") + field + " is not set.");
-  return *ref;
-}
+constexpr const char* kName = "LevelListWindow";
 
 SaveFile& Save() {
   SaveFile* save = SaveFile::Data();
   if (!save) throw NullReferenceError("SaveFile.Data is not loaded.");
   return *save;
 }
-
-template <class W>
-void Wire(zen::Button* button, W* window, void (W::*handler)()) {
-  if (button) button->onClick.Subscribe(window, handler);
-}
 }  // namespace
 
 // ---- SplashScreenWindow --------------------------------------------------------------------------
 void SplashScreenWindow::OnCreate() {
-  Wire(_play.get(), this, &SplashScreenWindow::PlayButtonBehaviour);
+  WireOptional(_play.get(), this, &SplashScreenWindow::PlayButtonBehaviour);
   WindowBase::OnCreate();
 }
 
@@ -83,9 +75,9 @@ void SplashScreenWindow::PlayButtonBehaviour() { Base::WindowsManager::Controlle
 // ---- LevelListWindow -----------------------------------------------------------------------------
 void LevelListWindow::OnCreate() {
   if (!_listElement) throw NullReferenceError("LevelListWindow._listElement is not set.");
-  zen::ScrollRect& scroll = Required(_scrollRect, "_scrollRect");
-  zen::RectTransform& content = Required(scroll.content, "_scrollRect.content");
-  zen::ToggleGroup& group = Required(_toggleGroup, "_toggleGroup");
+  zen::ScrollRect& scroll = Require(_scrollRect, kName, "_scrollRect");
+  zen::RectTransform& content = Require(scroll.content, kName, "_scrollRect.content");
+  zen::ToggleGroup& group = Require(_toggleGroup, kName, "_toggleGroup");
 
   const int count = PlanetsDB::LevelsCount;
   _elements.assign(static_cast<size_t>(std::max(count, 0)), {});
@@ -104,17 +96,17 @@ void LevelListWindow::OnCreate() {
   // The elements' places are final before the first visibility pass, so that pass never
   // leaves an element that lies outside the viewport rendering.
   zen::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-  Required(_renderingController, "_renderingController").PushElements(_elements);
+  Require(_renderingController, kName, "_renderingController").PushElements(_elements);
 
   if (count > 0) {
     _selectedLevelIndex = FirstSelectedLevel();
     _elements[static_cast<size_t>(_selectedLevelIndex)]->Toggle()->SetIsOn(true);
   }
 
-  Wire(_playButton.get(), this, &LevelListWindow::PlayButtonBehaviour);
-  Wire(_settingsButton.get(), this, &LevelListWindow::SettingsButtonBehaviour);
-  Wire(_howToPlayButton.get(), this, &LevelListWindow::HowToPlayButtonBehaviour);
-  Required(_credits, "_credits").text = fmt::format("Credits: {0}", Save().Credits());
+  WireOptional(_playButton.get(), this, &LevelListWindow::PlayButtonBehaviour);
+  WireOptional(_settingsButton.get(), this, &LevelListWindow::SettingsButtonBehaviour);
+  WireOptional(_howToPlayButton.get(), this, &LevelListWindow::HowToPlayButtonBehaviour);
+  Require(_credits, kName, "_credits").text = fmt::format("Credits: {0}", Save().Credits());
   WindowBase::OnCreate();
 }
 
@@ -137,8 +129,8 @@ int LevelListWindow::FirstSelectedLevel() const {
 
 void LevelListWindow::OpenBehaviour(const Base::WindowArgs& args) {
   WindowBase::OpenBehaviour(args);
-  zen::ScrollRect& scroll = Required(_scrollRect, "_scrollRect");
-  zen::RectTransform& content = Required(scroll.content, "_scrollRect.content");
+  zen::ScrollRect& scroll = Require(_scrollRect, kName, "_scrollRect");
+  zen::RectTransform& content = Require(scroll.content, kName, "_scrollRect.content");
   zen::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
   const size_t n = content.transform().childCount();
   const float x = n > 0 ? (1.0f / static_cast<float>(n)) * static_cast<float>(_selectedLevelIndex) : 0.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/input/actions.h"
 #include "engine/input/input.h"
 #include "save/level_manager.h"
 #include "ui/windows/base/windows_manager.h"
@@ -65,7 +66,7 @@ void PauseWindow::CloseBehaviour() {
 
 void PauseWindow::OnUpdate() {
   // Escape goes back to the level, except in the frame whose Escape opened this window.
-  if (_openedFrame != zen::Time::frameCount() && zen::Input::GetKeyDown("escape")) PlayButtonBehaviour();
+  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PlayButtonBehaviour();
 }
 
 void PauseWindow::HowToPlayButtonBehaviour() { Base::WindowsManager::Controller().Open<HowToPlayWindow>(); }

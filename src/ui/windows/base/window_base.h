@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/selectable.h"
 #include "ui/windows/base/interfaces.h"
 
 namespace Vantrel::UI::Windows::Base {
@@ -25,6 +26,10 @@ class WindowBase : public zen::Behaviour, public IWindow {
 
   zen::Event<const WindowArgs&> OnOpen;  // after the window has opened
   zen::Event<> OnClose;                  // after the window has closed
+
+  // The button that Escape (or the gamepad's B) presses while this window is the current
+  // one; none: going back is not offered here.
+  virtual zen::Button* BackButton() const { return nullptr; }
 
  protected:
   virtual zen::SceneObject* Window() const { return _window.get(); }

@@ -31,10 +31,11 @@ void WindowsManager::OnCreate() {
   _windowsContainer = std::make_unique<WindowsContainer>(_windows);
   _windowsController = std::make_unique<WindowsController>(*_windowsContainer);
   instance_ = this;
-  // Escape or the gamepad's B goes back along the history, as a back button does.
+  // Escape or the gamepad's B presses the current window's back button, when it has one.
   if (zen::UINavigation* navigation = zen::UINavigation::Current())
     _cancelSubscription = navigation->onCancel.Subscribe([this] {
-      if (!_windowsController->History().empty()) _windowsController->Back();
+      if (auto* window = dynamic_cast<WindowBase*>(_windowsController->Current()))
+        if (zen::Button* back = window->BackButton()) back->Press();
     });
 }
 

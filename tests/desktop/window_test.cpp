@@ -1,0 +1,82 @@
+// The window (SDL's offscreen driver): the fullscreen choice is kept across runs in the
+// preference store, and minimising, hiding or leaving the window pause the game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "desktop/run_program.h"
+#include "engine/core/engine.h"
+#include "engine/platform/application.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
+#include "support/scratch_dir.h"
+
+namespace zen::testing {
+namespace {
+
+class WindowEventsDesktop : public ::testing::Test {
+ protected:
+  WindowEventsDesktop() { std::filesystem::create_directories(dir); }
+  ~WindowEventsDesktop() override { std::filesystem::remove_all(dir); }
+  std::unique_ptr<Engine> Open() {
+    UseOffscreenVideo();
+    EngineConfig cfg;
+    cfg.dataDir = dir;
+    cfg.headless = false;
+    cfg.mute = true;
+    cfg.runStartupHooks = false;
+    cfg.windowWidth = 320;
+    cfg.windowHeight = 180;
+    cfg.withoutSubsystems = {"audio"};
+    return std::make_unique<Engine>(cfg);
+  }
+  std::filesystem::path dir = ScratchDataDir("window");
+};
+
+TEST_F(WindowEventsDesktop, TheFullscreenChoiceIsRememberedForTheNextRun) {
+  {
+    auto engine = Open();
+    EXPECT_FALSE(Screen::fullScreen()) << "windowed by default";
+    Screen::SetFullScreen(true);
+    EXPECT_TRUE(Screen::fullScreen());
+  }
+  EXPECT_NE(ReadText(dir / "prefs.json").find(R"("Fullscreen":1)"), std::string::npos);
+  {
+    auto engine = Open();
+    auto* window = engine->Get<WindowSystem>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) << "starts as it was left";
+    EXPECT_TRUE(Screen::fullScreen());
+    Screen::SetFullScreen(false);
+  }
+  auto engine = Open();
+  EXPECT_FALSE(Screen::fullScreen());
+}
+
+TEST_F(WindowEventsDesktop, MinimisingHidingOrLeavingTheWindowPausesAndComingBackResumes) {
+  auto engine = Open();
+  std::vector<bool> pauses;
+  Application::pauseChanged().Subscribe([&](bool p) { pauses.push_back(p); });
+  auto send = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+    engine->Frame(1.0f / 60.0f);
+  };
+  for (Uint8 away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_LOST}) {
+    SCOPED_TRACE(static_cast<int>(away));
+    send(away);
+    EXPECT_TRUE(Application::isPaused());
+    send(away == SDL_WINDOWEVENT_FOCUS_LOST ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(Application::isPaused());
+  }
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+}  // namespace
+}  // namespace zen::testing
