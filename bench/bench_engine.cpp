@@ -15,6 +15,13 @@ class Empty : public zen::Behaviour {
   void OnUpdate() override {}
 };
 
+// A behaviour with state only: it overrides no frame callback.
+class Still : public zen::Behaviour {
+  ZEN_OBJECT(Still, zen::Behaviour)
+ public:
+  int value = 0;
+};
+
 class Carrier : public zen::Behaviour {
   ZEN_OBJECT(Carrier, zen::Behaviour)
  public:
@@ -60,6 +67,25 @@ void BM_EmptyUpdatePerBehaviour(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyUpdatePerBehaviour)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// 10,000 behaviours of which one in ten overrides OnUpdate: what the others cost a frame.
+void BM_UpdateTenPercentOverride(benchmark::State& state) {
+  zen::Engine engine(Config());
+  const int n = 10000;
+  for (int i = 0; i < n; ++i) {
+    auto* go = zen::SceneObject::Create("o");
+    if (i % 10 == 0) {
+      go->AddComponent<Empty>();
+    } else {
+      go->AddComponent<Still>();
+    }
+  }
+  engine.Frame(1.0f / 60.0f);
+  for (auto _ : state) engine.Frame(1.0f / 60.0f);
+  state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateTenPercentOverride)->Unit(benchmark::kMicrosecond);
+
 void BM_CloneTemplate200Objects(benchmark::State& state) {
   zen::Engine engine(Config());
   auto tpl = zen::Template::FromJson(Hierarchy(200), "bench");
@@ -100,6 +126,7 @@ BENCHMARK(BM_LoadScene500Objects)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 ZEN_REGISTER(Empty, "BenchEmpty") {}
+ZEN_REGISTER(Still, "BenchStill") { t.Field("value", &Still::value); }
 ZEN_REGISTER(Carrier, "Carrier") {
   t.Field("speed", &Carrier::speed).Field("count", &Carrier::count).Field("offset", &Carrier::offset).Field("target", &Carrier::target);
 }

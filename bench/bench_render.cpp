@@ -11,6 +11,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -58,5 +60,35 @@ void BM_PreviewCameras(benchmark::State& state) {
   RunFrames(state, *engine);
 }
 BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Headless: one camera over 2,000 renderers spread over 8 layers, its culling mask showing
+// `layers` of them; the cost of finding what the camera draws.
+void BM_CameraOverLayers(benchmark::State& state) {
+  zen::EngineConfig cfg;
+  cfg.assetRoots = {ZENTHOS_ASSETS_DIR};
+  cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-bench-layers-" + std::to_string(::getpid()));
+  cfg.seed = 5;
+  cfg.runStartupHooks = false;
+  cfg.withoutSubsystems = {"audio", "physics", "ui"};
+  {
+    zen::Engine engine(cfg);
+    for (int i = 0; i < 2000; ++i) {
+      zen::SceneObject* go = zen::SceneObject::Create("r");
+      go->SetLayer(8 + i % 8);
+      go->transform().SetPosition(zen::Vec3(static_cast<float>(i % 40) - 20, static_cast<float>(i / 40) - 25, 60));
+      go->AddComponent<zen::MeshFilter>()->primitive = "Box";
+      go->AddComponent<zen::MeshRenderer>();
+    }
+    auto* cam = zen::SceneObject::Create("Cam")->AddComponent<zen::Camera>();
+    const int layers = static_cast<int>(state.range(0));
+    cam->cullingMask = 0;
+    for (int l = 0; l < layers; ++l) cam->cullingMask |= 1u << (8 + l);
+    engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+  }
+  std::filesystem::remove_all(cfg.dataDir);
+}
+BENCHMARK(BM_CameraOverLayers)->Arg(1)->Arg(8)->ArgName("layers")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,8 +14,8 @@ class LevelData {
  public:
   enum class StarsCount : int32_t { Zero = 0, One = 1, Two = 2, Three = 3 };
 
-  LevelData(int32_t index, int32_t score, StarsCount stars, bool isSucceeded)
-      : index(index), stars(stars), isSucceeded(isSucceeded), score(score) {}
+  LevelData(int32_t levelIndex, int32_t levelScore, StarsCount levelStars, bool succeeded)
+      : index(levelIndex), stars(levelStars), isSucceeded(succeeded), score(levelScore) {}
 
   const int32_t index;
   const StarsCount stars;

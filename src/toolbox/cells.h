@@ -13,8 +13,8 @@ enum class VarType : int32_t { _Vector2 = 0, _Vector3 = 1, _bool = 2, _float = 3
 
 class SpreadsheetType {
  public:
-  SpreadsheetType(VarType type, std::string columnKeyWord, bool isCommaValue = false)
-      : type(type), columnKeyWord(std::move(columnKeyWord)), isCommaValue(isCommaValue) {}
+  SpreadsheetType(VarType varType, std::string keyWord, bool commaValue = false)
+      : type(varType), columnKeyWord(std::move(keyWord)), isCommaValue(commaValue) {}
   virtual ~SpreadsheetType() = default;
 
   const VarType type;
@@ -31,8 +31,8 @@ class SpreadsheetType {
 
 class SpreadsheetBool : public SpreadsheetType {
  public:
-  explicit SpreadsheetBool(VarType type = VarType::_bool, std::string columnKeyWord = "bool", bool isCommaValue = false)
-      : SpreadsheetType(type, std::move(columnKeyWord), isCommaValue) {}
+  explicit SpreadsheetBool(VarType varType = VarType::_bool, std::string keyWord = "bool", bool commaValue = false)
+      : SpreadsheetType(varType, std::move(keyWord), commaValue) {}
   bool IsValid(const std::string& cell) const override;
   // "1" and "0" as well as the words true and false (any case).
   bool TryParse(const std::string& cell, bool& value) const;
@@ -67,8 +67,8 @@ class SpreadsheetVectorBase : public SpreadsheetType {
   std::string GetValue(const std::string& cell, const std::string& columnName = "") const override;
 
  protected:
-  SpreadsheetVectorBase(VarType type, std::string keyWord, int n, std::string blankPart, std::string emptyCell)
-      : SpreadsheetType(type, std::move(keyWord), true), n_(n), blankPart_(std::move(blankPart)),
+  SpreadsheetVectorBase(VarType varType, std::string keyWord, int n, std::string blankPart, std::string emptyCell)
+      : SpreadsheetType(varType, std::move(keyWord), true), n_(n), blankPart_(std::move(blankPart)),
         emptyCell_(std::move(emptyCell)) {}
 
  private:

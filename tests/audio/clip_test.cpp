@@ -29,6 +29,7 @@ TEST_P(GeneratedClips, LoadWithTheirLengthAndSoundClean) {
   EXPECT_EQ(clip->channels(), want.channels);
   EXPECT_EQ(clip->frequency(), 44100);
   EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(clip->samples()) / clip->frequency());
+  const int headerFrames = clip->samples();
 
   int peak = 0;
   double sum = 0;
@@ -39,6 +40,7 @@ TEST_P(GeneratedClips, LoadWithTheirLengthAndSoundClean) {
   EXPECT_GT(peak, 16000) << "too quiet";
   EXPECT_LT(peak, 32767) << "clipped";
   EXPECT_LT(std::fabs(sum / clip->pcm().size()), 100.0) << "offset from zero";
+  EXPECT_EQ(clip->samples(), headerFrames) << "the header told the length the sound has";
   if (want.oneShot) {  // fades out rather than stopping with a click
     for (size_t i = clip->pcm().size() - 8; i < clip->pcm().size(); ++i) EXPECT_LT(std::abs(clip->pcm()[i]), 400);
   }
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Audio, GeneratedClips, ::testing::Values(
     GeneratedClip{"Audio/takeoff", 1.0f, 4.0f, 1, true},
     GeneratedClip{"Audio/music_menu", 20.0f, 40.0f, 2, false},
     GeneratedClip{"Audio/music_gameplay", 20.0f, 40.0f, 2, false}),
-    [](const ::testing::TestParamInfo<GeneratedClip>& info) { return std::string(info.param.path).substr(6); });
+    [](const ::testing::TestParamInfo<GeneratedClip>& clip) { return std::string(clip.param.path).substr(6); });
 
 TEST_F(AudioEngineTest, ResourcesCacheAClipAndNameIt) {
   auto a = Resources::Load<AudioClip>("Audio/click");
@@ -127,7 +129,10 @@ TEST_F(WavFiles, SampleFormatsBecomeSixteenBitWithRateAndChannelsKept) {
     EXPECT_EQ(clip->channels(), c.channels);
     EXPECT_EQ(clip->samples(), 4 / c.channels);
     EXPECT_FLOAT_EQ(clip->length(), (4.0f / c.channels) / 22050);
+    EXPECT_FALSE(clip->decoded()) << "the figures come from the header";
     ASSERT_EQ(clip->pcm().size(), c.expected.size());
+    EXPECT_TRUE(clip->decoded());
+    EXPECT_EQ(clip->samples(), 4 / c.channels) << "decoding agrees with the header";
     for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(clip->pcm()[i], c.expected[i], 2) << "sample " << i;
   }
 }

@@ -162,7 +162,7 @@ TEST_P(SourceTimeline, AuthoredSourcePlaysOnAwakeWhenCloned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, SourceTimeline, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Device" : "Silent"; });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Device" : "Silent"; });
 
 }  // namespace
 }  // namespace zen::testing

@@ -108,5 +108,42 @@ TEST_F(EngineTest, ObjectsMarkedToSurviveOutliveSceneLoads) {
   EXPECT_EQ(SceneObject::Find("keep"), keep);
 }
 
+// A small family for component lookups: a registered base and subclass, a subclass that
+// registers no type of its own, and an interface that is not a component.
+class Pinger {
+ public:
+  virtual ~Pinger() = default;
+  virtual int Pong() = 0;
+};
+class Shape : public Behaviour {
+  ZEN_OBJECT(Shape, Behaviour)
+};
+class Round : public Shape, public Pinger {
+  ZEN_OBJECT(Round, Shape)
+ public:
+  int Pong() override { return 1; }
+};
+class Unlisted : public Round {};
+ZEN_REGISTER(Shape, "Tests.Shape") {}
+ZEN_REGISTER(Round, "Tests.Round") {}
+
+TEST_F(EngineTest, ComponentLookupsFollowTheClassFamily) {
+  SceneObject* go = SceneObject::Create("family");
+  Shape* shape = go->AddComponent<Shape>();
+  Unlisted* unlisted = go->AddComponent<Unlisted>();
+  Round* round = go->AddComponent<Round>();
+  EXPECT_EQ(go->GetComponent<Shape>(), shape);
+  EXPECT_EQ(go->GetComponent<Round>(), unlisted) << "the first component that is a Round";
+  EXPECT_EQ(go->GetComponent<Unlisted>(), unlisted);
+  EXPECT_EQ(go->GetComponent<Pinger>(), static_cast<Pinger*>(unlisted));
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(go->GetComponents<Shape>(), (std::vector<Shape*>{shape, unlisted, round}));
+  EXPECT_EQ(go->GetComponents<Unlisted>().size(), 1u);
+  EXPECT_EQ(go->GetComponents<Behaviour>().size(), 3u);
+  DestroyImmediate(unlisted);
+  EXPECT_EQ(go->GetComponent<Round>(), round);
+  EXPECT_EQ(go->GetComponent<Unlisted>(), nullptr);
+}
+
 }  // namespace
 }  // namespace zen::testing

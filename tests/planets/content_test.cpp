@@ -25,8 +25,8 @@ constexpr int kPlanets = 10;
 class PlanetContentTest : public LevelTest, public ::testing::WithParamInterface<int> {
  protected:
   PlanetContentTest() {
-    SetLogSink([this](LogLevel level, std::string_view context, std::string_view message) {
-      if (level == LogLevel::Error) errors.push_back(std::string(context) + ": " + std::string(message));
+    SetLogSink([this](LogLevel severity, std::string_view context, std::string_view message) {
+      if (severity == LogLevel::Error) errors.push_back(std::string(context) + ": " + std::string(message));
     });
   }
   ~PlanetContentTest() override { SetLogSink(nullptr); }
@@ -105,7 +105,7 @@ TEST_P(PlanetContentTest, LoadsAndPlaysCleanlyWithSpacedSpheresAndItsOwnPreview)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlanet, PlanetContentTest, ::testing::Range(0, kPlanets),
-                         [](const auto& info) { return "Planet" + std::to_string(info.param + 1); });
+                         [](const auto& p) { return "Planet" + std::to_string(p.param + 1); });
 
 }  // namespace
 }  // namespace zen::testing

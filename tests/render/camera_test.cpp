@@ -123,6 +123,43 @@ TEST_F(Headless, CullingMasksChooseWhatEachCameraDraws) {
   }
 }
 
+TEST_F(Headless, CamerasSkipWhatLiesOutsideTheirViewAndFollowLayerChanges) {
+  // The camera at the origin looks along +z with 90 degrees vertically on a 2:1 screen.
+  Camera* cam = MakeCamera("Cam", Vec3(0));
+  cam->fieldOfView = 90;
+  cam->cullingMask = Layers::GetMask({"Default"});
+  struct Case {
+    const char* name;
+    Vec3 position;
+    float scale;
+    bool seen;
+  } cases[] = {
+      {"ahead", {0, 0, 5}, 1, true},
+      {"behind", {0, 0, -5}, 1, false},
+      {"far left", {-30, 0, 5}, 1, false},
+      {"edge overlaps the view", {10.9f, 0, 5}, 1, true},  // x of the view edge at z 5: 10
+      {"large box reaching in", {-16, 0, 5}, 10, true},
+      {"beyond the far plane", {0, 0, 2000}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SceneObject* box = MakeBox(c.name, 0, c.position);
+    box->transform().SetLocalScale(Vec3(c.scale));
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine.Get<RenderSystem>()->lastFrame().cameras[0].renderers, c.seen ? 1 : 0) << c.name;
+    DestroyImmediate(box);
+  }
+  // A renderer whose object moves to another layer is found under the new one.
+  SceneObject* box = MakeBox("Mover", Layers::NameToLayer("Water"));
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(engine.Get<RenderSystem>()->lastFrame().cameras[0].renderers, 0);
+  box->SetLayer(0);
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(engine.Get<RenderSystem>()->lastFrame().cameras[0].renderers, 1);
+  box->SetLayer(Layers::NameToLayer("Water"));
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(engine.Get<RenderSystem>()->lastFrame().cameras[0].renderers, 0);
+}
+
 TEST_F(Headless, TextureCamerasFirstThenScreenCamerasByDepth) {
   MakeCamera("Screen late", Vec3(0))->depth = 5;
   MakeCamera("Screen early", Vec3(0))->depth = -1;

@@ -188,11 +188,11 @@ TEST_F(LevelManagerTest, APickThatWinsFinishesBeforeThePickupIsReported) {
 TEST_F(LevelManagerTest, RestartReloadsTheActiveSceneAndStartsTheLastSelectedLevel) {
   for (const char* scene : {"_Gameplay", "_MainMenu"}) {
     SCOPED_TRACE(scene);
-    zen::Engine engine(save_test::TestConfig());
+    zen::Engine sceneEngine(save_test::TestConfig());
     SaveFile::LoadSaveFile();
     SaveFile::Data()->SetLastSelectedLevel(2);
     LevelProbe::seen.clear();
-    engine.Start(scene);
+    sceneEngine.Start(scene);
     const int buildIndex = zen::SceneManager::GetActiveScene().buildIndex();
     zen::Ref<zen::SceneObject> oldRoot = zen::SceneManager::GetActiveScene().GetRootGameObjects().at(0);
 
@@ -205,7 +205,7 @@ TEST_F(LevelManagerTest, RestartReloadsTheActiveSceneAndStartsTheLastSelectedLev
     EXPECT_EQ(manager.Current()->Score(), 0);
     EXPECT_FALSE(manager.IsPaused());
     EXPECT_TRUE(oldRoot);  // the reload happens on the next frame
-    engine.Frame(1.0f / 60);
+    sceneEngine.Frame(1.0f / 60);
     EXPECT_FALSE(oldRoot);
     EXPECT_EQ(zen::SceneManager::GetActiveScene().buildIndex(), buildIndex);
     EXPECT_EQ(zen::SceneManager::GetActiveScene().name(), scene);
@@ -214,6 +214,6 @@ TEST_F(LevelManagerTest, RestartReloadsTheActiveSceneAndStartsTheLastSelectedLev
     EXPECT_TRUE(finished.empty());
     manager.FinishCurrentLevel(false);
     finished.clear();
-    std::filesystem::remove_all(engine.config().dataDir);
+    std::filesystem::remove_all(sceneEngine.config().dataDir);
   }
 }

@@ -300,6 +300,20 @@ TEST_F(ListTest, DraggingMovesTheContentGlidesAfterReleaseAndSpringsBackFromTheE
   EXPECT_NEAR(content->anchoredPosition.x, 0, 0.5f);
 }
 
+TEST_F(ListTest, ContentGlidesWhileTheGameIsPaused) {
+  Build(10);
+  Frame();
+  engine().SetTimeScale(0);  // a pause window over the list: the UI runs on real time
+  Drag({960, 540}, {960 - 600, 540}, 6);
+  const float released = content->anchoredPosition.x;
+  EXPECT_LT(released, -500) << "the drag moved the content";
+  const float speed = scroll->velocity.x;
+  ASSERT_LT(speed, -1000);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_LT(content->anchoredPosition.x, released - 300) << "inertia carried it on";
+  EXPECT_GT(scroll->velocity.x, speed * 0.6f) << "and slowed down";
+}
+
 TEST_F(UiTest, TextWrapsAtWordsToItsWidth) {
   zen::Canvas* canvas = MakeCanvas("Canvas");
   auto* rt = MakeRect("Label", *canvas, {0, 0}, {130, 100});

@@ -1,11 +1,13 @@
-// Audio clips: decoded sound held as interleaved 16-bit PCM, loaded by resource path from
-// .wav and .ogg files ("Audio/click"). The clip's figures (length, sample frames, rate,
-// channels) come from the decoded data alone, so they are the same with or without a
-// sound device.
+// Audio clips: sound as interleaved 16-bit PCM, loaded by resource path from .wav and .ogg
+// files ("Audio/click"). Loading reads only the file's header; the sound is decoded the
+// first time a device asks for it, so muted and headless games never hold it. The clip's
+// figures (length, sample frames, rate, channels) come from the header, so they are the
+// same with or without a sound device.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,20 +25,27 @@ class AudioClip final : public Asset {
   static std::shared_ptr<AudioClip> FromPcm(std::vector<int16_t> pcm, int frequency, int channels,
                                             std::string name = {});
 
-  // Decodes a .wav (any format SDL reads) or .ogg (Vorbis) file. Throws ContentError naming
+  // Opens a .wav (any format SDL reads) or .ogg (Vorbis) file. Throws ContentError naming
   // the file when it is missing, unreadable or not a sound of that kind.
   static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
 
   float length() const { return frequency_ > 0 ? static_cast<float>(samples()) / frequency_ : 0.0f; }
-  int samples() const { return channels_ > 0 ? static_cast<int>(pcm_.size() / channels_) : 0; }
+  int samples() const { return frames_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
-  const std::vector<int16_t>& pcm() const { return pcm_; }
+  // The sound, decoded on first use; empty (and logged) when the file's body is unreadable.
+  const std::vector<int16_t>& pcm() const;
+  bool decoded() const { return !source_ || decoded_; }
 
  private:
-  std::vector<int16_t> pcm_;
+  mutable std::vector<int16_t> pcm_;
   int frequency_ = 0;
   int channels_ = 0;
+  mutable int frames_ = 0;
+  // Files not yet decoded: where the sound is.
+  std::unique_ptr<std::filesystem::path> source_;
+  mutable std::once_flag decodeOnce_;
+  mutable bool decoded_ = false;
 };
 
 }  // namespace zen

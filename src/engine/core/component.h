@@ -102,7 +102,8 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   bool started_ = false;
-  size_t listIndex_ = SIZE_MAX;  // slot in the engine's behaviour list
+  // Slots in the engine's per-callback lists (SIZE_MAX: not in that list).
+  size_t listSlots_[kFrameCallbackCount] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 }  // namespace zen

@@ -76,7 +76,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (std::find(config_.withoutSubsystems.begin(), config_.withoutSubsystems.end(), f.name) !=
         config_.withoutSubsystems.end())
       continue;
-    if (auto s = f.create(*this, config_)) subsystems_.push_back(std::move(s));
+    if (auto s = f.create(*this, config_)) {
+      subsystems_.push_back(std::move(s));
+      subsystemNames_.push_back(f.name);
+    }
   }
 }
 
@@ -138,25 +141,53 @@ void Engine::Frame(float dt) {
   realTime_ += dt;
   ++frameCount_;
 
-  auto posted = std::move(posted_);
-  posted_.clear();
-  for (auto& fn : posted) fn();
-  ProcessLoads();
-  for (auto& s : subsystems_) s->BeginFrame();
-  RunPhysicsSteps();
-  RunPendingStarts();
-  RunUpdates();
-  RunRoutines();
-  RunInvokes();
-  RunLateUpdates();
-  for (auto& s : subsystems_) s->LateFrame();
-  for (auto& s : subsystems_) s->Render();
-  FlushDestroyed();
+  RunPosted();
+  RunStage("scene loading", [this] { ProcessLoads(); });
+  auto eachSubsystem = [this](const char* hook, auto call) {
+    for (size_t i = 0; i < subsystems_.size(); ++i)
+      RunStage(hook, [&] {
+        try {
+          call(*subsystems_[i]);
+        } catch (const std::exception& e) {
+          throw std::runtime_error(subsystemNames_[i] + ": " + e.what());
+        }
+      });
+  };
+  eachSubsystem("BeginFrame", [](Subsystem& s) { s.BeginFrame(); });
+  RunStage("physics steps", [this] { RunPhysicsSteps(); });
+  RunStage("starts", [this] { RunPendingStarts(); });
+  RunStage("updates", [this] { RunUpdates(); });
+  RunStage("routines", [this] { RunRoutines(); });
+  RunStage("scheduled calls", [this] { RunInvokes(); });
+  RunStage("late updates", [this] { RunLateUpdates(); });
+  eachSubsystem("LateFrame", [](Subsystem& s) { s.LateFrame(); });
+  eachSubsystem("Render", [](Subsystem& s) { s.Render(); });
+  RunStage("destruction", [this] { FlushDestroyed(); });
   inFrame_ = false;
 }
 
-void Engine::LogGuardedFailure(const Component& c, const char* callback, const std::exception& e) {
-  LogError("engine", "{}.{} on '{}' failed: {}", c.GetType().name, callback, c.gameObject().name(), e.what());
+void Engine::RunStage(const char* stage, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogError("engine", "frame {}: {} failed: {}", frameCount_, stage, e.what());
+    ResetFrameState();
+  } catch (...) {
+    LogError("engine", "frame {}: {} failed with an exception that is not a std::exception", frameCount_, stage);
+    ResetFrameState();
+  }
+}
+
+// What a stage that stopped half-way may leave set.
+void Engine::ResetFrameState() {
+  inPhysicsStep_ = false;
+  if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::RunPosted() {
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& fn : posted) RunStage("a posted call", fn);
 }
 
 void Engine::RunPhysicsSteps() {
@@ -167,12 +198,7 @@ void Engine::RunPhysicsSteps() {
     accumulator_ -= step;
     inPhysicsStep_ = true;
     RunPendingStarts();
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-        Guarded(*b, "OnPhysicsStep", [b] { b->OnPhysicsStep(); });
-    }
+    RunCallbackList(kPhysicsStepCallback, "OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
     for (auto& s : subsystems_) s->PhysicsStep(static_cast<float>(step));
     inPhysicsStep_ = false;
   }
@@ -193,27 +219,64 @@ void Engine::RunPendingStarts() {
       }
       b->started_ = true;
       progressed = true;
-      Guarded(*b, "OnStart", [b] { b->OnStart(); });
+      CallSafely("engine", *b, "OnStart", [b] { b->OnStart(); });
     }
     if (!progressed) break;
   }
 }
 
-void Engine::RunUpdates() {
-  const size_t n = behaviours_.size();
+// Behaviours that come alive during the walk wait for the next one.
+template <class F>
+void Engine::RunCallbackList(FrameCallback which, const char* name, F call) {
+  const std::vector<Behaviour*>& list = callbackLists_[which].items;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = list[i];
     if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      Guarded(*b, "OnUpdate", [b] { b->OnUpdate(); });
+      CallSafely("engine", *b, name, [&] { call(*b); });
   }
 }
 
+void Engine::RunUpdates() {
+  RunCallbackList(kUpdateCallback, "OnUpdate", [](Behaviour& b) { b.OnUpdate(); });
+}
+
 void Engine::RunLateUpdates() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->owner_->activeInHierarchy_ && !b->destroying_)
-      Guarded(*b, "OnLateUpdate", [b] { b->OnLateUpdate(); });
+  RunCallbackList(kLateUpdateCallback, "OnLateUpdate", [](Behaviour& b) { b.OnLateUpdate(); });
+}
+
+void Engine::JoinCallbackLists(Behaviour& b) {
+  const TypeInfo& type = b.GetType();
+  // A class derived without registering a type of its own may override anything.
+  const unsigned mask = type.cppType == std::type_index(typeid(b)) ? type.frameCallbacks : ~0u;
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    if ((mask & (1u << k)) == 0) continue;
+    auto& list = callbackLists_[k].items;
+    b.listSlots_[k] = list.size();
+    list.push_back(&b);
+  }
+}
+
+void Engine::LeaveCallbackLists(Behaviour& b) {
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    CallbackList& list = callbackLists_[k];
+    const size_t slot = b.listSlots_[k];
+    if (slot < list.items.size() && list.items[slot] == &b) {
+      list.items[slot] = nullptr;
+      ++list.dead;
+    }
+    b.listSlots_[k] = SIZE_MAX;
+  }
+}
+
+// Only between frames: the walks above index the lists.
+void Engine::CompactCallbackLists() {
+  for (unsigned k = 0; k < kFrameCallbackCount; ++k) {
+    CallbackList& list = callbackLists_[k];
+    if (list.dead <= 64 || list.dead * 2 <= list.items.size()) continue;
+    std::erase(list.items, nullptr);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->listSlots_[k] = i;
+    list.dead = 0;
   }
 }
 

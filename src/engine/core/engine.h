@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/scene.h"
@@ -137,6 +138,8 @@ class Engine {
   void DestroyImmediate(Object* object);
   void DontDestroyOnLoad(SceneObject* object);
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  // Counts layer changes of live objects, so that layers' lists can be refreshed lazily.
+  uint64_t layerChanges() const { return layerChanges_; }
   // Adds a component to a live object and runs its creation callbacks.
   Component* AttachComponent(SceneObject& go, std::unique_ptr<Component> component);
 
@@ -210,6 +213,11 @@ class Engine {
   void RunRoutines();
   void RunInvokes();
   void RunLateUpdates();
+  template <class F>
+  void RunCallbackList(FrameCallback which, const char* name, F call);
+  void JoinCallbackLists(Behaviour& b);
+  void LeaveCallbackLists(Behaviour& b);
+  void CompactCallbackLists();
   void ProcessLoads();
   void PerformLoad(int buildIndex);
   void FlushDestroyed();
@@ -223,19 +231,15 @@ class Engine {
   void ComponentCameAlive(Component& c);      // OnCreate (+ OnEnable) of one component
   void ActiveChanged(SceneObject& go, bool nowActive);
   void EnabledChanged(Component& c, bool nowEnabled);
-  // Callbacks that throw are logged with their context; the frame goes on.
-  template <class F>
-  void Guarded(const Component& c, const char* callback, F&& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      LogGuardedFailure(c, callback, e);
-    }
-  }
-  static void LogGuardedFailure(const Component& c, const char* callback, const std::exception& e);
+  // Runs one stage of the frame; what it throws is logged with the stage's name and the
+  // frame goes on with the next stage.
+  void RunStage(const char* stage, const std::function<void()>& f);
+  void RunPosted();
+  void ResetFrameState();
 
   EngineConfig config_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::vector<std::string> subsystemNames_;  // beside subsystems_, for fault messages
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::mt19937_64 random_;
 
@@ -244,8 +248,13 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<Behaviour*> behaviours_;
-  size_t deadBehaviours_ = 0;
+  // Per frame callback, the behaviours whose type overrides it, in the order they came
+  // alive; a destroyed one leaves a null until the list is compacted at the end of a frame.
+  struct CallbackList {
+    std::vector<Behaviour*> items;
+    size_t dead = 0;
+  };
+  CallbackList callbackLists_[kFrameCallbackCount];
   std::vector<Ref<Behaviour>> pendingStart_;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
@@ -262,6 +271,7 @@ class Engine {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedStepScaled_ = 0;
   double time_ = 0, realTime_ = 0, accumulator_ = 0;
   uint64_t frameCount_ = 0;
+  uint64_t layerChanges_ = 0;
   float timeScale_ = 1.0f;
   bool inPhysicsStep_ = false;
   bool inFrame_ = false;

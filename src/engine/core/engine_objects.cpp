@@ -144,15 +144,14 @@ void Engine::ComponentCameAlive(Component& c) {
   if (c.created_ || c.destroying_) return;
   c.created_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->listIndex_ = behaviours_.size();
-    behaviours_.push_back(b);
+    JoinCallbackLists(*b);
     pendingStart_.emplace_back(b);
   }
   Ref<Component> alive(&c);
-  Guarded(c, "OnCreate", [&c] { c.OnCreate(); });
+  CallSafely("engine", c, "OnCreate", [&c] { c.OnCreate(); });
   if (alive && c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroying_ && !c.enabledCalled_) {
     c.enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    CallSafely("engine", c, "OnEnable", [&c] { c.OnEnable(); });
   }
 }
 
@@ -168,7 +167,7 @@ void Engine::ActiveChanged(SceneObject& go, bool nowActive) {
         ComponentCameAlive(*c);
       } else if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
-        Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
+        CallSafely("engine", *c, "OnEnable", [c] { c->OnEnable(); });
       }
     }
   } else {
@@ -176,7 +175,7 @@ void Engine::ActiveChanged(SceneObject& go, bool nowActive) {
       Component* c = ref.get();
       if (c && c->enabledCalled_) {
         c->enabledCalled_ = false;
-        Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
+        CallSafely("engine", *c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
   }
@@ -186,10 +185,10 @@ void Engine::EnabledChanged(Component& c, bool nowEnabled) {
   if (!c.created_ || c.destroying_ || !c.owner_->activeInHierarchy_) return;
   if (nowEnabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    CallSafely("engine", c, "OnEnable", [&c] { c.OnEnable(); });
   } else if (!nowEnabled && c.enabledCalled_) {
     c.enabledCalled_ = false;
-    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+    CallSafely("engine", c, "OnDisable", [&c] { c.OnDisable(); });
   }
 }
 
@@ -233,18 +232,15 @@ void Engine::DestroyNow(SceneObject& go) {
       Component* comp = c.get();
       if (comp->enabledCalled_) {
         comp->enabledCalled_ = false;
-        Guarded(*comp, "OnDisable", [comp] { comp->OnDisable(); });
+        CallSafely("engine", *comp, "OnDisable", [comp] { comp->OnDisable(); });
       }
     }
     for (auto& c : o->components_) {
       Component* comp = c.get();
-      if (comp->created_) Guarded(*comp, "OnDestroy", [comp] { comp->OnDestroy(); });
+      if (comp->created_) CallSafely("engine", *comp, "OnDestroy", [comp] { comp->OnDestroy(); });
       if (auto* b = dynamic_cast<Behaviour*>(comp)) {
         StopAllRoutines(*b);
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
-          behaviours_[b->listIndex_] = nullptr;
-          ++deadBehaviours_;
-        }
+        LeaveCallbackLists(*b);
       }
     }
   }
@@ -271,15 +267,12 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroying_ = true;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
-    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+    CallSafely("engine", c, "OnDisable", [&c] { c.OnDisable(); });
   }
-  if (c.created_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  if (c.created_) CallSafely("engine", c, "OnDestroy", [&c] { c.OnDestroy(); });
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     StopAllRoutines(*b);
-    if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) {
-      behaviours_[b->listIndex_] = nullptr;
-      ++deadBehaviours_;
-    }
+    LeaveCallbackLists(*b);
   }
   c.MarkDead();
   auto& comps = c.gameObject().components_;
@@ -299,11 +292,7 @@ void Engine::FlushDestroyed() {
   PurgeRoutines();
   graveyard_.clear();
   componentGraveyard_.clear();
-  if (deadBehaviours_ > 64 && deadBehaviours_ * 2 > behaviours_.size()) {
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
-    deadBehaviours_ = 0;
-  }
+  CompactCallbackLists();
 }
 
 // ---- free functions of template.h -----------------------------------------------------------

@@ -1,6 +1,7 @@
 // Scene loading: the build list, synchronous and asynchronous loads, sceneLoaded.
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace zen {
@@ -37,10 +38,17 @@ void Engine::ProcessLoads() {
     else later.push_back(std::move(p));
   }
   pendingLoads_ = std::move(later);
+  // A scene that fails to load is reported and its operation never completes; the other
+  // loads and the frame go on.
   for (auto& p : ready) {
-    PerformLoad(p.buildIndex);
+    try {
+      PerformLoad(p.buildIndex);
+    } catch (const std::exception& e) {
+      LogError("engine", "loading scene '{}' failed: {}", buildList_.at(static_cast<size_t>(p.buildIndex)), e.what());
+      continue;
+    }
     if (p.op) p.op->done_ = true;
-    if (p.completed) p.completed();
+    if (p.completed) RunStage("the completion of a scene load", p.completed);
   }
 }
 

@@ -114,7 +114,7 @@ void Engine::RunInvokes() {
     if (e.repeat > 0) invokes_[i].at = e.at + e.repeat;
     else invokes_[i].cancelled = true;
     void* self = b->GetType().Upcast(b->GetType().fromObject(b), *e.declaring);
-    Guarded(*b, e.name.c_str(), [&] { e.method->invoke(self, {}); });
+    CallSafely("engine", *b, e.name.c_str(), [&] { e.method->invoke(self, {}); });
   }
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 

@@ -39,6 +39,8 @@ void TypeRegistry::Add(TypeInfo* info) {
     throw std::logic_error("two types registered under the name " + info->name);
   maps.byName[info->name] = info;
   maps.byType[info->cppType] = info;
+  if (info->base) info->lineage = info->base->lineage;
+  info->lineage.push_back(info);
   all_.push_back(info);
 }
 

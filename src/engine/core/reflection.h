@@ -29,6 +29,7 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 class Component;
+class Behaviour;
 class SceneObject;
 class TypeInfo;
 struct ReadContext;
@@ -51,6 +52,10 @@ enum FieldFlags : unsigned {
 };
 
 enum class FieldKind { Value, List, Array };
+
+// The per-frame callbacks of behaviours; the engine calls each only on behaviours whose type
+// overrides it (TypeInfo::frameCallbacks holds bit 1 << callback).
+enum FrameCallback : unsigned { kPhysicsStepCallback, kUpdateCallback, kLateUpdateCallback, kFrameCallbackCount };
 
 struct FieldInfo {
   std::string name;
@@ -106,6 +111,7 @@ class TypeInfo {
   std::vector<const TypeInfo*> genericArguments;
   std::vector<FieldInfo> fields;    // declared by this type, in declaration order
   std::vector<MethodInfo> methods;  // declared by this type
+  unsigned frameCallbacks = 0;      // behaviours: the FrameCallback bits this type overrides
 
   // Factories: exactly one applies, depending on what the type derives from.
   std::function<Component*(SceneObject&)> addComponent;        // components
@@ -116,7 +122,15 @@ class TypeInfo {
   void* (*toBase)(void*) = nullptr;
   void* (*fromObject)(Object*) = nullptr;
 
+  // The chain of bases from the root class down to this type itself.
+  std::vector<const TypeInfo*> lineage;
+
   bool IsA(const TypeInfo& other) const;
+  // Whether `cls` is this type or one of its base classes (interfaces aside): constant time.
+  bool DerivesFrom(const TypeInfo& cls) const {
+    const size_t depth = cls.lineage.size();
+    return depth != 0 && depth <= lineage.size() && lineage[depth - 1] == &cls;
+  }
   // Converts a pointer to an instance of this type into a pointer to its base `target`.
   void* Upcast(void* obj, const TypeInfo& target) const;
   const void* Upcast(const void* obj, const TypeInfo& target) const {
@@ -187,6 +201,10 @@ concept HasBaseType = requires { typename T::BaseType; };
 template <class T>
 concept HasTraits = requires { FieldTraits<T>::Read; };
 void InitComponentType(TypeInfo& info, const std::type_info& cpp);
+// Finds which frame callbacks a behaviour type overrides (a friend of every registered class,
+// so overrides may be private).
+template <class T>
+struct FrameCallbackProbe;
 }  // namespace detail
 
 template <class T>
@@ -244,6 +262,8 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&));
   static const ::zen::TypeInfo& StaticType();                               \
   const ::zen::TypeInfo& GetType() const override { return StaticType(); } \
   static void ZenReflect(::zen::TypeBuilder<Class>& t);                     \
+  template <class>                                                          \
+  friend struct ::zen::detail::FrameCallbackProbe;                          \
                                                                             \
  private:
 

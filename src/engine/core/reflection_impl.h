@@ -435,7 +435,7 @@ TypeBuilder<T>& TypeBuilder<T>::Method(std::string name, R (T::*method)(A)) {
 
 namespace detail {
 void CheckRange(double min, double max, const Json& j, ReadContext& ctx);
-}
+}  // namespace detail
 
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::Range(double min, double max) {
@@ -452,6 +452,25 @@ TypeBuilder<T>& TypeBuilder<T>::Range(double min, double max) {
   return *this;
 }
 
+namespace detail {
+// `&T::OnUpdate` names the class that declares the callback: Behaviour itself unless T or
+// a base between them overrides it.
+template <class T>
+struct FrameCallbackProbe {
+  using Default = void (Behaviour::*)();
+  static constexpr unsigned Mask() {
+    unsigned mask = 0;
+    if constexpr (requires { &T::OnPhysicsStep; })
+      if (!std::is_same_v<decltype(&T::OnPhysicsStep), Default>) mask |= 1u << kPhysicsStepCallback;
+    if constexpr (requires { &T::OnUpdate; })
+      if (!std::is_same_v<decltype(&T::OnUpdate), Default>) mask |= 1u << kUpdateCallback;
+    if constexpr (requires { &T::OnLateUpdate; })
+      if (!std::is_same_v<decltype(&T::OnLateUpdate), Default>) mask |= 1u << kLateUpdateCallback;
+    return mask;
+  }
+};
+}  // namespace detail
+
 template <class T>
 TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   auto* info = new TypeInfo();  // registered types live for the whole process
@@ -466,6 +485,7 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     info->fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
   }
   info->isAbstract = std::is_abstract_v<T>;
+  info->frameCallbacks = detail::FrameCallbackProbe<T>::Mask();
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     if constexpr (std::is_base_of_v<Component, T>) {
       info->addComponent = [](SceneObject& go) -> Component* {

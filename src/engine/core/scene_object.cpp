@@ -22,7 +22,9 @@ SceneObject* SceneObject::Create(std::string name) { return Engine::Current().Cr
 
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw std::invalid_argument("layer " + std::to_string(layer) + " is outside 0..31");
+  if (layer_ == layer) return;
   layer_ = layer;
+  if (engine_) ++engine_->layerChanges_;
 }
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {

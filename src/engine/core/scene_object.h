@@ -16,6 +16,24 @@ class Engine;
 class Scene;
 class Template;
 
+namespace detail {
+// T declares its own registered type (ZEN_OBJECT), rather than only inheriting one, so a
+// component is a T exactly when its registered type derives from T's.
+template <class T>
+concept OwnRegisteredComponent = std::is_base_of_v<Component, T> && requires { &T::GetType; } &&
+                                 std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>;
+
+// `c` as a T, or null; by type id for registered types, else through the language.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (OwnRegisteredComponent<T>) {
+    return c->GetType().DerivesFrom(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
 class SceneObject final : public Object {
   ZEN_OBJECT(SceneObject, Object)
  public:
@@ -47,14 +65,14 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
     return out;
   }
   // Depth-first over this object and its descendants, in child order.
@@ -109,7 +127,7 @@ class SceneObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
     for (auto* child : transform_->children()) child->gameObject().CollectInChildren(out, includeInactive);
   }
 

@@ -1,5 +1,5 @@
 // Input state of the frame, the game-facing queries and the input subsystem, which also
-// plays scripted input and delivers pointer down/up to scene objects under the pointer.
+// plays scripted input. Pointer down/up on scene objects is in engine/interaction.
 #include "engine/input/input.h"
 
 #include <algorithm>
@@ -8,9 +8,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/render/camera.h"
 
 namespace zen {
 
@@ -196,59 +193,10 @@ class InputSystem final : public Subsystem {
   Engine& engine_;
 };
 
-// Pointer down/up on the scene object whose collider the main camera's ray meets first;
-// the release goes to the object that received the press, wherever it happens.
-class PointerObjects final : public Subsystem {
- public:
-  explicit PointerObjects(Engine& engine) : engine_(engine) {}
-  void BeginFrame() override {
-    InputState& in = InputState::Of(engine_);
-    if (in.pointer.pressed && !in.claimed) {
-      pressed_ = Ref<SceneObject>(ObjectUnderPointer(in.pointer.position));
-      if (pressed_) Send(*pressed_, true);
-    }
-    if (in.pointer.released && pressed_) {
-      Ref<SceneObject> target = pressed_;
-      pressed_.reset();
-      if (target) Send(*target, false);
-    }
-  }
-
- private:
-  static SceneObject* ObjectUnderPointer(const Vec2& screen) {
-    Camera* cam = Camera::main();
-    if (!cam || cam->targetTexture) return nullptr;
-    Ray ray = cam->ScreenPointToRay(screen);
-    RaycastHit hit;
-    float maxDistance = cam->farClipPlane - cam->nearClipPlane;
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, maxDistance, static_cast<int>(cam->cullingMask) & kDefaultRaycastLayers))
-      return nullptr;
-    return hit.collider ? &hit.collider->gameObject() : nullptr;
-  }
-  static void Send(SceneObject& target, bool down) {
-    std::vector<Ref<Behaviour>> behaviours;
-    for (Behaviour* b : target.GetComponents<Behaviour>()) behaviours.emplace_back(b);
-    for (auto& b : behaviours) {
-      if (!b || !b->isActiveAndEnabled()) continue;
-      try {
-        if (down) b->OnPointerDown();
-        else b->OnPointerUp();
-      } catch (const std::exception& e) {
-        LogError("input", "{}.{} on '{}' failed: {}", b->GetType().name, down ? "OnPointerDown" : "OnPointerUp",
-                 target.name(), e.what());
-      }
-    }
-  }
-  Engine& engine_;
-  Ref<SceneObject> pressed_;
-};
-
 [[maybe_unused]] const bool kRegistered = [] {
   RegisterSubsystem({"input", kInputOrder, [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<InputSystem>(e);
                      }});
-  RegisterSubsystem({"input.pointer_objects", kPointerObjectsOrder,
-                     [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<PointerObjects>(e); }});
   return true;
 }();
 

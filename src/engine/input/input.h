@@ -19,7 +19,7 @@ namespace zen {
 // delivered after the UI has had its chance to claim the press.
 inline constexpr int kInputOrder = 10;
 inline constexpr int kUiInputOrder = 20;  // suggested for the UI layer's input handling
-inline constexpr int kPointerObjectsOrder = 40;
+inline constexpr int kPointerObjectsOrder = 40;  // engine/interaction
 
 struct PointerState {
   Vec2 position{0, 0};

@@ -3,6 +3,7 @@
 // once to the behaviours on both sides (trigger or collision), after the step.
 #include <exception>
 
+#include "engine/core/safe_call.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -74,19 +75,10 @@ namespace {
 // rides on a rigid body of another object, those on the body's object.
 std::vector<Ref<Behaviour>> Receivers(Collider& c) {
   std::vector<Ref<Behaviour>> out;
-  for (Behaviour* b : c.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+  AppendBehaviours(c.gameObject(), out);
   if (RigidBody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-    for (Behaviour* b : rb->gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+    AppendBehaviours(rb->gameObject(), out);
   return out;
-}
-
-template <class F>
-void Call(Behaviour& b, const char* callback, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& ex) {
-    LogError("physics", "{} of {} on '{}' failed: {}", callback, b.GetType().name, b.gameObject().name(), ex.what());
-  }
 }
 
 Collision MakeCollision(Collider& self, Collider& other, const Vec3& selfVelocity, const Vec3& otherVelocity,
@@ -123,14 +115,13 @@ void PhysicsWorld::DeliverContacts() {
       if (!e.trigger)
         collision = MakeCollision(*self, *other, side == 0 ? e.velocityA : e.velocityB,
                                   side == 0 ? e.velocityB : e.velocityA, e.pointsOnA, side == 1);
-      for (const Ref<Behaviour>& r : receivers) {
-        Behaviour* b = r.get();
-        other = otherRef.get();
-        if (!selfRef || !other) break;
-        if (!b || !b->isActiveAndEnabled()) continue;
-        if (e.trigger) Call(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*other); });
-        else Call(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
-      }
+      auto bothAlive = [&] { return selfRef && otherRef; };
+      if (e.trigger)
+        CallBehaviours("physics", receivers, "OnTriggerEnter", bothAlive,
+                       [&](Behaviour& b) { b.OnTriggerEnter(*otherRef.get()); });
+      else
+        CallBehaviours("physics", receivers, "OnCollisionEnter", bothAlive,
+                       [&](Behaviour& b) { b.OnCollisionEnter(collision); });
     }
   }
 }

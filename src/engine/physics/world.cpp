@@ -59,8 +59,18 @@ class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
   const PhysicsWorld& world_;
 };
 
+namespace {
+constexpr int kContactPoolSize = 256;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools (4,096 contact manifolds and algorithms, about 4 MB) are far more
+  // than a level's few hundred bodies touch at once; when a pool runs out Bullet takes the
+  // extra ones from the heap, so a small pool only saves memory.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -16,7 +16,7 @@
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
-#include "engine/render/render_backend.h"
+#include "engine/platform/context_token.h"
 
 namespace zen {
 

@@ -2,10 +2,12 @@
 // framebuffers, camera passes, particles, the 2D pass and read-back.
 #include "engine/render/gl_backend.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -115,10 +117,13 @@ class GlBackend final : public RenderBackend {
     quads_.Build(shaders::k2DVertex, shaders::k2DFragment, window.isGles(), "2D");
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "offscreen") framesInFlight_ = 0;
     CheckErrors("set-up");
   }
   ~GlBackend() override {
     if (!token_->alive) return;
+    for (GLsync f : inFlight_) glDeleteSync(f);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
   }
@@ -274,7 +279,25 @@ class GlBackend final : public RenderBackend {
     return ok && CheckErrors("render texture read-back");
   }
 
-  void Present() override { window_.SwapBuffers(); }
+  // A window's swap waits for the display, but the offscreen driver's never waits for the
+  // software rasteriser, so queued frames and the memory they hold would pile up: there
+  // each frame is finished before the next starts (which also keeps offscreen timings
+  // honest); elsewhere at most two frames are in flight.
+  void Present() override {
+    window_.SwapBuffers();
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+      inFlight_.push_back(fence);
+    } else {
+      CheckErrors("frame fence");
+    }
+    while (inFlight_.size() > framesInFlight_) {
+      GLsync oldest = inFlight_.front();
+      inFlight_.pop_front();
+      if (glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs) == GL_WAIT_FAILED)
+        CheckErrors("waiting for a frame");
+      glDeleteSync(oldest);
+    }
+  }
 
  private:
 
@@ -489,6 +512,9 @@ class GlBackend final : public RenderBackend {
   Program mesh_, particles_, quads_;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   int frameErrors_ = 0;
+  static constexpr GLuint64 kFenceTimeoutNs = 2'000'000'000;
+  std::deque<GLsync> inFlight_;
+  size_t framesInFlight_ = 2;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // CPU particle simulation, emission and particle collisions.
+#include "engine/core/safe_call.h"
 #include "engine/render/particles.h"
 
 #include <algorithm>
@@ -42,15 +43,9 @@ void SetParticleCollisionQuery(ParticleCollisionQuery query) { Query() = std::mo
 // callbacks that destroy either object.
 static void NotifyParticleCollision(SceneObject& target, const Ref<SceneObject>& other) {
   std::vector<Ref<Behaviour>> behaviours;
-  for (Behaviour* b : target.GetComponents<Behaviour>()) behaviours.emplace_back(b);
-  for (auto& b : behaviours) {
-    if (!b || !other || !b->isActiveAndEnabled()) continue;
-    try {
-      b->OnParticleCollision(*other.get());
-    } catch (const std::exception& e) {
-      LogError("render", "{}.OnParticleCollision on '{}' failed: {}", b->GetType().name, target.name(), e.what());
-    }
-  }
+  AppendBehaviours(target, behaviours);
+  CallBehaviours("render", behaviours, "OnParticleCollision", [&] { return bool(other); },
+                 [&](Behaviour& b) { b.OnParticleCollision(*other.get()); });
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/platform/context_token.h"
 #include "engine/render/draw2d.h"
 
 namespace zen {
@@ -15,12 +16,6 @@ class Mesh;
 class Material;
 class MaterialPropertyBlock;
 class RenderTexture;
-
-// Shared by a GPU context and the GPU objects made in it; reads false once the context is
-// gone, so textures and meshes outliving it skip their GL calls and upload again elsewhere.
-struct ContextToken {
-  bool alive = true;
-};
 
 struct DrawItem {
   const Mesh* mesh = nullptr;

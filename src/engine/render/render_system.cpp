@@ -32,15 +32,45 @@ RenderSystem::~RenderSystem() { world_.backend = nullptr; }
 
 void RenderSystem::LateFrame() {
   const float dt = engine_.deltaTime();
-  // Copies: callbacks (particle collisions) may enable or disable components.
-  auto animations = world_.animations;
-  for (Animation* a : animations)
-    if (std::find(world_.animations.begin(), world_.animations.end(), a) != world_.animations.end()) a->Advance(dt);
-  auto systems = world_.particleSystems;
-  for (ParticleSystem* p : systems)
-    if (std::find(world_.particleSystems.begin(), world_.particleSystems.end(), p) != world_.particleSystems.end())
-      p->Simulate(dt);
+  // Weak copies: callbacks (particle collisions) may disable or destroy components, which
+  // then leave the lists; those are skipped.
+  std::vector<Ref<Animation>> animations(world_.animations.begin(), world_.animations.end());
+  for (auto& ref : animations)
+    if (Animation* a = ref.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+  std::vector<Ref<ParticleSystem>> systems(world_.particleSystems.begin(), world_.particleSystems.end());
+  for (auto& ref : systems)
+    if (ParticleSystem* p = ref.get(); p && p->isActiveAndEnabled()) p->Simulate(dt);
 }
+
+namespace {
+// The six planes of a view volume (clip -w..w on each axis), pointing inwards.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& viewProjection) {
+    const Mat4 m = glm::transpose(viewProjection);
+    planes[0] = m[3] + m[0];
+    planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1];
+    planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2];
+    planes[5] = m[3] - m[2];
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool MayShowSphere(const Vec3& center, float radius) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// A sphere around a mesh's bounds as placed by `world`.
+bool InView(const Frustum& frustum, const Mesh& mesh, const Mat4& world) {
+  const MeshBounds& b = mesh.bounds();
+  const Vec3 center = Vec3(world * Vec4(b.center(), 1));
+  const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+  return frustum.MayShowSphere(center, glm::length(b.size()) * 0.5f * scale);
+}
+}  // namespace
 
 static LightState CurrentLight(const RenderWorld& world) {
   LightState l;
@@ -83,16 +113,22 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
   view.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
   view.background = cam.backgroundColor;
 
-  std::vector<DrawItem> items;
-  for (MeshRenderer* r : world_.renderers) {
-    SceneObject& go = r->gameObject();
-    if (!r->enabled() || !go.activeInHierarchy()) continue;
-    if (((cam.cullingMask >> (go.layer() & 31)) & 1u) == 0) continue;
-    auto* filter = go.GetComponent<MeshFilter>();
-    auto mesh = filter ? filter->sharedMesh() : nullptr;
-    if (!mesh || mesh->indices.empty()) continue;
-    items.push_back({mesh.get(), &r->sharedMaterial(), r->propertyBlock(), go.transform().localToWorldMatrix()});
-    ++cs.renderers;
+  const Frustum frustum(view.projection * view.view);
+  std::vector<DrawItem>& items = items_;
+  items.clear();
+  for (unsigned layer = 0; layer < 32; ++layer) {
+    if (((cam.cullingMask >> layer) & 1u) == 0) continue;
+    for (MeshRenderer* r : world_.renderersByLayer[layer]) {
+      SceneObject& go = r->gameObject();
+      if (!r->enabled() || !go.activeInHierarchy()) continue;
+      auto* filter = go.GetComponent<MeshFilter>();
+      Mesh* mesh = filter ? filter->meshInUse() : nullptr;
+      if (!mesh || mesh->indices.empty()) continue;
+      const Mat4& world = go.transform().localToWorldMatrix();
+      if (!InView(frustum, *mesh, world)) continue;
+      ++cs.renderers;
+      if (backend_) items.push_back({mesh, &r->sharedMaterial(), r->propertyBlock(), world});
+    }
   }
   if (backend_) Sky::AppendTo(cam, items);  // last: it fills only what the scene leaves
   std::vector<ParticleVertex> particles;
@@ -117,6 +153,7 @@ void RenderSystem::DrawAll() {
   FrameStats stats;
   stats.frame = engine_.frameCount();
   if (backend_) backend_->BeginFrame(Screen::width(), Screen::height());
+  world_.RefileRenderers(engine_.layerChanges());
   const LightState light = CurrentLight(world_);
   std::vector<Camera*> order;
   for (Camera* c : world_.cameras)

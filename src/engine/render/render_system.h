@@ -1,9 +1,11 @@
 // The renderer: a per-engine registry of cameras, renderers, lights, particle systems and
 // animations (RenderWorld), and the subsystem that each frame advances animations and
-// particles, then renders every active camera in depth order (culling by layer) followed
-// by the 2D list. Headless it does all of that except the GPU work, and keeps statistics
-// of what it would have drawn.
+// particles, then renders every active camera in depth order followed by the 2D list. A
+// camera visits only the renderers of the layers in its culling mask (they are kept by
+// layer) and skips those whose bounds lie outside its view. Headless it builds no draw
+// lists and keeps statistics of what it would have drawn.
 #pragma once
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +25,7 @@ class Animation;
 struct CameraStats {
   std::string name;        // the camera's object name
   bool toTexture = false;
-  int renderers = 0;       // mesh renderers that passed the culling mask
+  int renderers = 0;       // mesh renderers that passed the culling mask and the view
   int particles = 0;
 };
 
@@ -36,7 +38,8 @@ struct FrameStats {
 class RenderWorld {
  public:
   std::vector<Camera*> cameras;  // in enable order
-  std::vector<MeshRenderer*> renderers;
+  // Enabled mesh renderers by their object's layer, each in enable order.
+  std::array<std::vector<MeshRenderer*>, 32> renderersByLayer;
   std::vector<Light*> lights;
   std::vector<ParticleSystem*> particleSystems;
   std::vector<Animation*> animations;
@@ -50,6 +53,13 @@ class RenderWorld {
   static void Remove(std::vector<T*>& list, T* item) {
     std::erase(list, item);
   }
+  void AddRenderer(MeshRenderer& r);
+  void RemoveRenderer(MeshRenderer& r);
+  // Moves renderers whose object changed layer since the last call.
+  void RefileRenderers(uint64_t layerChanges);
+
+ private:
+  uint64_t layerChangesSeen_ = 0;
 };
 
 class RenderSystem final : public Subsystem {
@@ -74,6 +84,7 @@ class RenderSystem final : public Subsystem {
   Engine& engine_;
   RenderWorld& world_;
   std::unique_ptr<RenderBackend> backend_;
+  std::vector<DrawItem> items_;  // reused by each camera
 };
 
 // Writes RGBA8 pixels (top row first) as a PNG; logs and returns false on failure.

@@ -42,20 +42,50 @@ std::shared_ptr<Mesh> MeshFilter::sharedMesh() const {
   return nullptr;
 }
 
+Mesh* MeshFilter::meshInUse() const {
+  if (mesh) return mesh.get();
+  if (primitive.empty()) return nullptr;
+  if (primitive != primitiveName_) {
+    primitiveMesh_ = PrimitiveByName(primitive);
+    primitiveName_ = primitive;
+  }
+  return primitiveMesh_.get();
+}
+
 MeshRenderer::~MeshRenderer() {
-  if (world_) RenderWorld::Remove(world_->renderers, this);
+  if (world_) world_->RemoveRenderer(*this);
 }
 
 void MeshRenderer::OnEnable() {
   if (world_) return;
   world_ = &RenderWorld::Of(*gameObject().engine());
-  world_->renderers.push_back(this);
+  world_->AddRenderer(*this);
 }
 
 void MeshRenderer::OnDisable() {
   if (!world_) return;
-  RenderWorld::Remove(world_->renderers, this);
+  world_->RemoveRenderer(*this);
   world_ = nullptr;
+}
+
+void RenderWorld::AddRenderer(MeshRenderer& r) {
+  r.filedLayer_ = r.gameObject().layer() & 31;
+  renderersByLayer[r.filedLayer_].push_back(&r);
+}
+
+void RenderWorld::RemoveRenderer(MeshRenderer& r) { std::erase(renderersByLayer[r.filedLayer_], &r); }
+
+void RenderWorld::RefileRenderers(uint64_t layerChanges) {
+  if (layerChanges == layerChangesSeen_) return;
+  layerChangesSeen_ = layerChanges;
+  std::vector<MeshRenderer*> moved;
+  for (auto& list : renderersByLayer)
+    std::erase_if(list, [&](MeshRenderer* r) {
+      if ((r->gameObject().layer() & 31) == r->filedLayer_) return false;
+      moved.push_back(r);
+      return true;
+    });
+  for (MeshRenderer* r : moved) AddRenderer(*r);
 }
 
 void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {

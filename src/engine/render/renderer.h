@@ -22,6 +22,12 @@ class MeshFilter final : public Component {
 
   // The mesh in use: `mesh`, else the named primitive, else null.
   std::shared_ptr<Mesh> sharedMesh() const;
+  // The same without sharing ownership (for the per-frame walks).
+  Mesh* meshInUse() const;
+
+ private:
+  mutable std::shared_ptr<Mesh> primitiveMesh_;  // the primitive of `primitiveName_`
+  mutable std::string primitiveName_;
 };
 
 class MeshRenderer final : public Component {
@@ -48,10 +54,12 @@ class MeshRenderer final : public Component {
   void OnDisable() override;
 
  private:
+  friend class RenderWorld;
   MaterialPropertyBlock block_;
   bool hasBlock_ = false;
   mutable std::shared_ptr<Material> inline_;
   RenderWorld* world_ = nullptr;
+  int filedLayer_ = 0;  // the layer list of the render world that holds this renderer
 };
 
 class PlanetGenerator final : public Component {

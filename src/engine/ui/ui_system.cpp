@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
@@ -143,12 +144,7 @@ template <class F>
 void UISystem::Dispatch(Component* target, const char* what, F&& call) {
   PointerHandler* h = AsHandler(target);
   if (!h) return;
-  // A failing handler is reported like a failing behaviour callback; the frame goes on.
-  try {
-    call(*h);
-  } catch (const std::exception& e) {
-    LogError("ui", "{} on '{}' ({}) failed: {}", what, target->gameObject().name(), target->GetType().name, e.what());
-  }
+  CallSafely("ui", *target, what, [&] { call(*h); });
 }
 
 bool UISystem::ProcessPointer(const PointerState& p, const Vec2& scrollDelta) {

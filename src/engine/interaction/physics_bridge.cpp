@@ -1,4 +1,4 @@
-// Where rendering meets physics: particle collisions go through the physics layer's line
+// Where rendering meets physics, above both: particle collisions go through the physics line
 // casts, and mesh colliders without a mesh take the one of their object's MeshFilter.
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
