@@ -1,6 +1,6 @@
 # Installation (cmake --install) and the Debian package (cpack): the game in games/, its
 # content in share/games/zenthos, a desktop entry, icons, AppStream metadata, a manual
-# page and the Debian documentation files. The UI font is linked from fonts-dejavu-core.
+# page and the Debian documentation files.
 
 # Installing (and packaging) takes what is built; it does not build every test first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
@@ -26,21 +26,10 @@ endforeach()
 add_custom_target(zenthos_packaging_files ALL DEPENDS ${ZENTHOS_GZIPPED})
 
 install(TARGETS zenthos RUNTIME DESTINATION games)
-install(DIRECTORY ${ZENTHOS_GENERATED_ASSETS}/ DESTINATION share/games/zenthos
-        PATTERN "fonts" EXCLUDE)
-# Under /usr the links are relative, so an unpacked tree finds the font of its own root;
-# elsewhere (/usr/local, /opt/...) they point at the system's font folder.
-install(CODE [[
-  set(fonts "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/games/zenthos/fonts")
-  file(MAKE_DIRECTORY "${fonts}")
-  set(system "/usr/share/fonts/truetype/dejavu")
-  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(system "../../../fonts/truetype/dejavu")
-  endif()
-  foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-    file(CREATE_LINK "${system}/${font}" "${fonts}/${font}" SYMBOLIC)
-  endforeach()
-]])
+# The fonts go in as files: the engine refuses content links that lead outside its content
+# folder, so links into fonts-dejavu-core would not load.
+install(DIRECTORY ${ZENTHOS_GENERATED_ASSETS}/ DESTINATION share/games/zenthos)
+install(FILES ${ZENTHOS_PACKAGING}/lintian-overrides DESTINATION share/lintian/overrides RENAME zenthos)
 install(FILES ${ZENTHOS_PACKAGING}/com.vantrel.zenthos.desktop DESTINATION share/applications)
 install(FILES ${ZENTHOS_PACKAGING}/com.vantrel.zenthos.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${ZENTHOS_PACKAGING}/copyright ${ZENTHOS_PACKAGING_OUT}/changelog.Debian.gz
@@ -66,6 +55,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)
