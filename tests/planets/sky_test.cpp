@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sky.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {
@@ -15,7 +16,7 @@ namespace {
 class SkyTest : public ::testing::Test {
  protected:
   static EngineConfig Config() {
-    EngineConfig cfg = EngineConfig::Defaults();
+    EngineConfig cfg = GameContentConfig();
     cfg.dataDir = ScratchDataDir("sky");
     cfg.headless = true;
     cfg.mute = true;
