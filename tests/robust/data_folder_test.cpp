@@ -140,6 +140,7 @@ TEST(UnusableDataFolder, IsReportedOnceAndTheGameGoesOn) {
   engine.Start();
   ASSERT_NE(SaveFile::Data(), nullptr);
   EXPECT_EQ(LinesWith(log, "cannot create the data folder " + (file / "data").string()), 1);
+  const int startWrites = LinesWith(log, "progress not written");  // the menu's own, if any
   SaveFile::Data()->SetCredits(7);
   SaveFile::Data()->SetCredits(8);
   zen::Prefs::SetInt("k", 1);
@@ -148,7 +149,7 @@ TEST(UnusableDataFolder, IsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(SaveFile::Data()->Credits(), 8);
   EXPECT_EQ(zen::Prefs::GetInt("k"), 1);
   EXPECT_EQ(LinesWith(log, "cannot create the data folder"), 1) << "reported once";
-  EXPECT_EQ(LinesWith(log, "progress not written"), 2) << "each failed write says so once";
+  EXPECT_EQ(LinesWith(log, "progress not written") - startWrites, 2) << "each failed write says so once";
 }
 
 TEST(UnusableDataFolder, AReadOnlyFolderIsReportedAtStart) {

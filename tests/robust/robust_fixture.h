@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace robust_test {
@@ -28,7 +29,7 @@ inline std::string ReadText(const fs::path& path) {
 
 // The game's configuration with `dataDir`, and `extraAssets` searched before the game's own.
 inline zen::EngineConfig GameConfig(const fs::path& dataDir, const fs::path& extraAssets = {}) {
-  zen::EngineConfig config = zen::EngineConfig::Defaults();
+  zen::EngineConfig config = zen::testing::GameContentConfig();
   if (!extraAssets.empty()) config.assetRoots.insert(config.assetRoots.begin(), extraAssets);
   config.dataDir = dataDir;
   config.headless = true;
