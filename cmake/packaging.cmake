@@ -29,6 +29,7 @@ install(TARGETS zenthos RUNTIME DESTINATION games)
 # The UI font goes along as a copy: the game reads its content only from inside its own
 # folders, links leading out of them included.
 install(DIRECTORY ${ZENTHOS_CONTENT}/ DESTINATION share/games/zenthos)
+install(FILES ${ZENTHOS_PACKAGING}/lintian-overrides DESTINATION share/lintian/overrides RENAME zenthos)
 install(FILES ${ZENTHOS_PACKAGING}/com.vantrel.zenthos.desktop DESTINATION share/applications)
 install(FILES ${ZENTHOS_PACKAGING}/com.vantrel.zenthos.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${ZENTHOS_PACKAGING}/copyright ${ZENTHOS_PACKAGING_OUT}/changelog.Debian.gz

@@ -187,4 +187,12 @@ void Pilot::Hold(int side) {
 
 void Pilot::OnLateUpdate() { Hold(Decide()); }
 
+void Pilot::OnDestroy() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (held_ == 0 || !engine) return;
+  InputState& input = InputState::Of(*engine);
+  input.Push(RawInputEvent(RawInputEvent::Type::PointerUp, input.pointer.position));
+  held_ = 0;
+}
+
 ZEN_REGISTER(Pilot, "Pilot") {}

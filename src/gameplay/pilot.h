@@ -15,6 +15,8 @@ class Pilot : public zen::Behaviour {
   // Which way to hold the pointer: -1 left of the ship, +1 right, 0 not at all.
   int Decide() const;
   void OnLateUpdate() override;
+  // Lets go of the pointer, so a hold pressed in the pilot's last frame does not outlast it.
+  void OnDestroy() override;
 
  private:
   int DodgeMovingThreats(const zen::Transform& ship, float speed, const std::vector<MovingThreat>& threats) const;

@@ -33,8 +33,9 @@ TEST(PackageTest, TheUnpackedGameRunsFromItsOwnFoldersAndLintianFindsNoErrors) {
   for (const char* file : {"usr/games/zenthos", "usr/share/games/zenthos/build.json", "usr/share/applications/com.vantrel.zenthos.desktop",
                            "usr/share/metainfo/com.vantrel.zenthos.metainfo.xml", "usr/share/icons/hicolor/64x64/apps/zenthos.png",
                            "usr/share/icons/hicolor/128x128/apps/zenthos.png", "usr/share/icons/hicolor/256x256/apps/zenthos.png",
-                           "usr/share/doc/zenthos/copyright", "usr/share/man/man6/zenthos.6.gz"})
-    EXPECT_TRUE(fs::exists(root / file)) << file;
+                           "usr/share/doc/zenthos/copyright", "usr/share/man/man6/zenthos.6.gz",
+                           "usr/share/games/zenthos/fonts/DejaVuSans.ttf", "usr/share/games/zenthos/fonts/DejaVuSans-Bold.ttf"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / file))) << file;
 
   // No build-tree hints: a clean environment, a new home and the unpacked program.
   ProgramRun game = RunShell("cd / && env -i HOME=" + Quoted(home.string()) + " PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy " +

@@ -2,10 +2,12 @@
 // crash, win and take-off.
 #include <gtest/gtest.h>
 
+#include "engine/input/input_state.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "gameplay/cameras.h"
 #include "gameplay/gravity.h"
+#include "gameplay/pilot.h"
 #include "gameplay/spheres.h"
 #include "level_fixture.h"
 #include "save/save_file.h"
@@ -159,6 +161,20 @@ TEST_F(LevelTest, AWinBooksTheResultStopsMeteorsAndLiftsTheShip) {
   Frame(120);
   EXPECT_GT(glm::length(ship->transform().position()), height + 10.0f) << "the ship climbs away";
   EXPECT_FALSE(ship->GetComponent<GravityBody>()->enabled());
+}
+
+// The pilot steers by holding the pointer; a hold it leaves behind would swallow the next
+// press on a window (a press only counts when the pointer was up).
+TEST_F(LevelTest, ThePilotLetsGoOfThePointerWhenItLeaves) {
+  StartLevel(0);
+  Ref<SceneObject> pilot(SceneObject::Create("Pilot"));
+  pilot->AddComponent<Pilot>();
+  InputState& input = InputState::Of(engine);
+  for (int i = 0; i < 600 && !input.pointer.held; ++i) Frame();
+  ASSERT_TRUE(input.pointer.held) << "the pilot never steered";
+  Destroy(pilot.get());
+  Frame(2);
+  EXPECT_FALSE(input.pointer.held);
 }
 
 }  // namespace
