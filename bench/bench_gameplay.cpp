@@ -4,10 +4,9 @@
 #include <filesystem>
 
 #include "support/game_config.h"
+#include "support/piloted_level.h"
 #include "engine/core/engine.h"
-#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
-#include "gameplay/pilot.h"
 #include "save/level_manager.h"
 
 namespace {
@@ -21,19 +20,13 @@ void BM_LevelFrame(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
-    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
-    zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
-    pilot->AddComponent<Pilot>();
-    zen::DontDestroyOnLoad(pilot);
-    zen::SceneManager::LoadSceneAsync("_Gameplay");
+    zen::testing::StartPilotedLevel(static_cast<int>(state.range(0)));
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    manager.StartNewLevel(static_cast<int>(state.range(0)));
     // Warm up: the planet loads and worms start coming out.
     for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
     auto level = manager.Current();
     for (auto _ : state) {
-      if (level) level->SetMaxFuelCount(1e9f);  // keep the level going for the measurement
-      if (level && level->Fuel() < 50) level->SetFuel(100);
+      zen::testing::KeepLevelGoing(level.get());
       engine.Frame(1.0f / 60.0f);
     }
     state.counters["objects"] = static_cast<double>(engine.objects().size());

@@ -6,11 +6,10 @@
 #include <filesystem>
 
 #include "support/game_config.h"
+#include "support/piloted_level.h"
 #include "engine/core/engine.h"
-#include "engine/core/prefs.h"
 #include "gameplay/manager.h"
 #include "gameplay/meteors.h"
-#include "gameplay/pilot.h"
 #include "save/level_manager.h"
 
 namespace {
@@ -30,13 +29,8 @@ void BM_HazardFrame(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
-    zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
-    pilot->AddComponent<Pilot>();
-    zen::DontDestroyOnLoad(pilot);
-    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
-    zen::SceneManager::LoadSceneAsync("_Gameplay");
+    zen::testing::StartPilotedLevel(5);  // the sixth planet: meteors, the enemy and worms
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    manager.StartNewLevel(5);  // the sixth planet: meteors, the enemy and worms
     for (int i = 0; i < 10 && !GameplayManager::instance; ++i) engine.Frame(1.0f / 60.0f);
     if (!GameplayManager::instance) {
       state.SkipWithError("the planet did not load");
@@ -49,8 +43,7 @@ void BM_HazardFrame(benchmark::State& state) {
     auto level = manager.Current();
     double alive = 0;
     for (auto _ : state) {
-      if (level) level->SetMaxFuelCount(1e9f);  // keep the level going for the measurement
-      if (level && level->Fuel() < 50) level->SetFuel(100);
+      zen::testing::KeepLevelGoing(level.get());
       engine.Frame(1.0f / 60.0f);
       state.PauseTiming();
       alive += MeteorsAlive(engine);

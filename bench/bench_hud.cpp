@@ -6,10 +6,9 @@
 #include <filesystem>
 
 #include "support/game_config.h"
+#include "support/piloted_level.h"
 #include "engine/core/engine.h"
-#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
-#include "gameplay/pilot.h"
 #include "save/level_manager.h"
 
 namespace {
@@ -24,13 +23,8 @@ void BM_LevelFrameWithHud(benchmark::State& state) {
   {
     zen::Engine engine(cfg);
     engine.Start();
-    zen::Prefs::SetString("HowToPlayWasShown", "");  // no first-run window pausing the level
-    zen::SceneObject* pilot = zen::SceneObject::Create("Pilot");
-    pilot->AddComponent<Pilot>();
-    zen::DontDestroyOnLoad(pilot);
-    zen::SceneManager::LoadSceneAsync("_Gameplay");
+    zen::testing::StartPilotedLevel(static_cast<int>(state.range(0)));
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    manager.StartNewLevel(static_cast<int>(state.range(0)));
     // Warm up: the planet loads, worms start coming out, pickups flash their pop-ups.
     for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
     zen::SceneObject* canvas = zen::SceneObject::Find("InLevelCanvas");
@@ -38,8 +32,7 @@ void BM_LevelFrameWithHud(benchmark::State& state) {
     else canvas->SetActive(hud);
     auto level = manager.Current();
     for (auto _ : state) {
-      if (level) level->SetMaxFuelCount(1e9f);  // keep the level going for the measurement
-      if (level && level->Fuel() < 50) level->SetFuel(100);
+      zen::testing::KeepLevelGoing(level.get());
       engine.Frame(1.0f / 60.0f);
     }
     state.counters["objects"] = static_cast<double>(engine.objects().size());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/run_program.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {

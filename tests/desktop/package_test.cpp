@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/run_program.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/run_program.h"
+#include "support/run_program.h"
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"

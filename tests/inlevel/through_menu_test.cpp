@@ -4,26 +4,21 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace inlevel {
 namespace {
 
 nlohmann::json SimThroughMenu(const std::string& bot, const std::filesystem::path& dir) {
-  std::string cmd = std::string(ZENTHOS_BINARY) + " sim --level 0 --bot " + bot +
-                    " --through-menu --json --seed 1 --data-dir " + dir.string() + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  zen::testing::ProgramRun run = zen::testing::RunZenthos("sim --level 0 --bot " + bot +
+                                                           " --through-menu --json --seed 1 --data-dir " + dir.string());
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
   size_t brace = out.find('{');
   return brace == std::string::npos ? nlohmann::json::object() : nlohmann::json::parse(out.substr(brace));
 }

@@ -3,33 +3,21 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = zen::testing::ProgramRun;
 
-Result Zenthos(const std::string& args) {
-  std::string cmd = std::string(ZENTHOS_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, ""};
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+Result Zenthos(const std::string& args) { return zen::testing::RunZenthos(args); }
 
 TEST(Balance, ASmallRunSumsUpEachPlanetAndWinsTheFirst) {
   Result run = Zenthos("balance --levels 1-2 --seeds 3 --jobs 3 --json");

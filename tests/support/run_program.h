@@ -1,5 +1,5 @@
-// Running a program of the build (or any command) through the shell for the tests of
-// this folder: exit code, standard output and standard error apart.
+// Running a program of the build (or any command) through the shell, for the tests that
+// drive the real executable: exit code, standard output and standard error apart.
 #pragma once
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ inline std::string ReadText(const std::filesystem::path& file) {
 inline ProgramRun RunShell(const std::string& command) {
   static int counter = 0;
   std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("zenthos-desktop-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+      std::filesystem::temp_directory_path() / ("zenthos-test-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   ProgramRun run;
   FILE* p = popen((command + " 2>" + errFile.string()).c_str(), "r");
   if (!p) return run;
@@ -40,6 +40,9 @@ inline ProgramRun RunShell(const std::string& command) {
   std::filesystem::remove(errFile);
   return run;
 }
+
+// The game's executable of this build with `args` (already shell words).
+inline ProgramRun RunZenthos(const std::string& args) { return RunShell(std::string(ZENTHOS_BINARY) + " " + args); }
 
 // A shell word for `text`.
 inline std::string Quoted(const std::string& text) {
