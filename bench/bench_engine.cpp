@@ -47,7 +47,11 @@ zen::Json Hierarchy(int count, const std::string& rootPath = "") {
   auto object = [&](int i) {
     zen::Json comps = zen::Json::array();
     for (int k = 0; k < 3; ++k)
-      comps.push_back({{"type", "Carrier"}, {"speed", i * 0.5}, {"count", k}, {"offset", {1, 2, 3}}, {"target", {{"ref", rootPath}}}});
+      comps.push_back({{"type", "Carrier"},
+                       {"speed", i * 0.5},
+                       {"count", k},
+                       {"offset", {1, 2, 3}},
+                       {"target", {{"ref", rootPath}}}});
     return zen::Json{{"name", "o" + std::to_string(i)}, {"position", {i, 0, 0}}, {"components", comps}};
   };
   zen::Json root = object(0);
@@ -128,5 +132,8 @@ BENCHMARK(BM_LoadScene500Objects)->Unit(benchmark::kMillisecond);
 ZEN_REGISTER(Empty, "BenchEmpty") {}
 ZEN_REGISTER(Still, "BenchStill") { t.Field("value", &Still::value); }
 ZEN_REGISTER(Carrier, "Carrier") {
-  t.Field("speed", &Carrier::speed).Field("count", &Carrier::count).Field("offset", &Carrier::offset).Field("target", &Carrier::target);
+  t.Field("speed", &Carrier::speed)
+      .Field("count", &Carrier::count)
+      .Field("offset", &Carrier::offset)
+      .Field("target", &Carrier::target);
 }

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "support/game_config.h"
-#include "support/piloted_level.h"
 #include "engine/core/engine.h"
 #include "gameplay/manager.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
+#include "support/piloted_level.h"
 
 namespace {
 

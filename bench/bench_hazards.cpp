@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "support/game_config.h"
-#include "support/piloted_level.h"
 #include "engine/core/engine.h"
 #include "gameplay/manager.h"
 #include "gameplay/meteors.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
+#include "support/piloted_level.h"
 
 namespace {
 

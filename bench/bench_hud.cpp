@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "support/game_config.h"
-#include "support/piloted_level.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
+#include "support/piloted_level.h"
 
 namespace {
 
@@ -28,8 +28,10 @@ void BM_LevelFrameWithHud(benchmark::State& state) {
     // Warm up: the planet loads, worms start coming out, pickups flash their pop-ups.
     for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
     zen::SceneObject* canvas = zen::SceneObject::Find("InLevelCanvas");
-    if (!canvas) state.SkipWithError("the in-level scene has no InLevelCanvas");
-    else canvas->SetActive(hud);
+    if (!canvas)
+      state.SkipWithError("the in-level scene has no InLevelCanvas");
+    else
+      canvas->SetActive(hud);
     auto level = manager.Current();
     for (auto _ : state) {
       zen::testing::KeepLevelGoing(level.get());

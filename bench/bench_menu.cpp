@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/menu_windows.h"
 
@@ -65,8 +65,16 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["previews"] = rendering;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   engine.reset();
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("zenthos-bench-menu-" + std::to_string(::getpid())));
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                              ("zenthos-bench-menu-" + std::to_string(::getpid())));
 }
-BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(10)->Arg(0)->ArgName("previews")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MenuFrame)
+    ->Arg(3)
+    ->Arg(10)
+    ->Arg(0)
+    ->ArgName("previews")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

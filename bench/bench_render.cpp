@@ -3,10 +3,10 @@
 // with only the visible ones active versus all of them.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -19,7 +19,8 @@ namespace {
 std::unique_ptr<zen::Engine> MakeEngine(const char* scene) {
   zen::UseOffscreenVideo();
   zen::EngineConfig cfg;
-  const std::filesystem::path data = std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
+  const std::filesystem::path data =
+      std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
   cfg.assetRoots = {data, ZENTHOS_ASSETS_DIR};
   cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-bench-render-" + std::to_string(::getpid()));
   cfg.seed = 5;
@@ -60,7 +61,6 @@ void BM_PreviewCameras(benchmark::State& state) {
   RunFrames(state, *engine);
 }
 BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 // Headless: one camera over 2,000 renderers spread over 8 layers, its culling mask showing
 // `layers` of them; the cost of finding what the camera draws.

@@ -4,10 +4,10 @@
 // look or window size) is measured apart.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -20,7 +20,8 @@ namespace {
 std::unique_ptr<zen::Engine> MakeEngine() {
   zen::UseOffscreenVideo();
   zen::EngineConfig cfg;
-  const std::filesystem::path data = std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
+  const std::filesystem::path data =
+      std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
   cfg.assetRoots = {data, ZENTHOS_ASSETS_DIR};
   cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-bench-sky-" + std::to_string(::getpid()));
   cfg.headless = false;
@@ -63,7 +64,14 @@ void BM_SkyFrame720p(benchmark::State& state) {
   }
   std::filesystem::remove_all(engine->config().dataDir);
 }
-BENCHMARK(BM_SkyFrame720p)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("sky")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SkyFrame720p)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->ArgName("sky")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Generating the meshes of the full look for a 720-row camera.
 void BM_SkyBuild(benchmark::State& state) {

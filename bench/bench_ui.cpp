@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "support/game_config.h"
 
 namespace {
 

@@ -26,9 +26,7 @@ UtcClock& ClockSource() {
   return clock;
 }
 // Seconds as a double, so the distance to the minimum time point cannot overflow.
-double SecondsSinceEpoch(Clock::time_point t) {
-  return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
+double SecondsSinceEpoch(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 }  // namespace
 
 ZEN_REGISTER(AdsConfiguration, "Vantrel.Ads.AdsConfiguration") {
@@ -49,9 +47,7 @@ void AdsService::SetNetworkFactory(NetworkFactory factory) { Factory() = std::mo
 void AdsService::SetClock(UtcClock clock) { ClockSource() = std::move(clock); }
 Clock::time_point AdsService::Now() { return ClockSource()(); }
 
-void AdsService::CreateAdsService() {
-  zen::SceneObject::Create("Ads controller")->AddComponent<AdsService>();
-}
+void AdsService::CreateAdsService() { zen::SceneObject::Create("Ads controller")->AddComponent<AdsService>(); }
 
 void AdsService::OnCreate() {
   if (!_instance) {

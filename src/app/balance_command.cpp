@@ -3,6 +3,7 @@
 // once, and the results are summed up per planet: win rate, time to win, what lost the
 // other runs, stars. Each run keeps its save files in a scratch folder of its own.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -59,8 +59,10 @@ std::pair<int, int> ParseLevels(const std::string& text, int count) {
   int a = 0, b = 0;
   char extra = 0;
   const int n = std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &extra);
-  if (n == 1 && text.find('-') == std::string::npos) b = a;
-  else if (n != 2) throw std::invalid_argument("balance: --levels wants A-B, for example 1-10");
+  if (n == 1 && text.find('-') == std::string::npos)
+    b = a;
+  else if (n != 2)
+    throw std::invalid_argument("balance: --levels wants A-B, for example 1-10");
   if (a < 1 || b < a || b > count)
     throw std::invalid_argument(fmt::format("balance: --levels {} is outside the planets 1-{}", text, count));
   return {a, b};
@@ -222,11 +224,12 @@ std::string Table(const std::vector<LevelSummary>& levels, bool markdown) {
   auto seconds = [](const std::optional<double>& v) { return v ? fmt::format("{:.0f} s", *v) : std::string("-"); };
   auto stars = [](const std::optional<double>& v) { return v ? fmt::format("{:g}", *v) : std::string("-"); };
   std::string out;
-  const char* head[] = {"planet", "won", "median win", "worst win", "fuel", "crash", "enemy", "meteor", "timeout",
-                        "median stars"};
+  const char* head[] = {"planet", "won",   "median win", "worst win", "fuel",
+                        "crash",  "enemy", "meteor",     "timeout",   "median stars"};
   std::vector<std::vector<std::string>> rows;
   for (const auto& s : levels) {
-    rows.push_back({std::to_string(s.level), fmt::format("{}/{} ({:.0f} %)", s.wins, s.runs, s.runs ? 100.0 * s.wins / s.runs : 0.0),
+    rows.push_back({std::to_string(s.level),
+                    fmt::format("{}/{} ({:.0f} %)", s.wins, s.runs, s.runs ? 100.0 * s.wins / s.runs : 0.0),
                     seconds(s.medianSeconds), seconds(s.worstSeconds), std::to_string(s.losses.at("fuel")),
                     std::to_string(s.losses.at("crash")), std::to_string(s.losses.at("enemy")),
                     std::to_string(s.losses.at("meteor")), std::to_string(s.losses.at("timeout")),
@@ -289,7 +292,8 @@ int RunBalance(const BalanceOptions& options) {
       run.seed = options.common.seed + 1 + static_cast<uint64_t>(k);
       runs.push_back(run);
     }
-  const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs =
+      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   const fs::path scratch = fs::temp_directory_path() / fmt::format("zenthos-balance-{}", ::getpid());
   fs::create_directories(scratch);
@@ -311,7 +315,8 @@ int RunBalance(const BalanceOptions& options) {
   if (options.json) std::fputs("\n", stdout);
   std::fflush(stdout);
   std::fprintf(stderr, "zenthos balance: %zu runs (%d planets x %d seeds) in %.1f s on %d processes\n", runs.size(),
-               range.second - range.first + 1, options.seeds, elapsed, std::min<int>(jobs, static_cast<int>(runs.size())));
+               range.second - range.first + 1, options.seeds, elapsed,
+               std::min<int>(jobs, static_cast<int>(runs.size())));
   return 0;
 }
 

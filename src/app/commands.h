@@ -28,7 +28,7 @@ struct CommonOptions {
   uint64_t seed = 0;
   bool mute = false;
   bool fullscreen = false;
-  bool verbose = false;          // every log line on the terminal, not only warnings
+  bool verbose = false;  // every log line on the terminal, not only warnings
   int width = 1280, height = 720;
   std::vector<std::filesystem::path> assetRoots;  // found by PrepareRun (or MakeConfig)
 };
@@ -95,7 +95,7 @@ struct BalanceOptions {
   CommonOptions common;
   std::string levels;  // "A-B" or "A", planets numbered from 1; empty: all
   int seeds = 20;
-  int jobs = 0;        // processes at once; 0: one per core
+  int jobs = 0;  // processes at once; 0: one per core
   float seconds = 600.0f;
   bool json = false, markdown = false;
 };

@@ -1,8 +1,9 @@
 // The game's identity and the run-time search for its content.
 #include "app/identity.h"
 
-#include <cstdlib>
 #include <fmt/format.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/files.h"

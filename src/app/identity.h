@@ -21,7 +21,7 @@ EngineConfig GameIdentity();
 struct ContentSearch {
   std::vector<std::filesystem::path> roots;  // empty: nothing found
   std::vector<std::filesystem::path> tried;
-  std::string Describe() const;              // "looked in A, B and C"
+  std::string Describe() const;  // "looked in A, B and C"
 };
 // `overrideDir` (from --assets) when given, else the folder in $ZENTHOS_ASSETS_DIR, else
 // assets/ beside the executable (a build tree), else share/games/zenthos beside the

@@ -1,9 +1,10 @@
 // The zenthos executable: play in a window, run headless, or one of the subcommands.
 // Every refusal is one line on stderr and exit code 2; see --help.
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
-#include <fmt/format.h>
 
 #include "app/commands.h"
 #include "app/runner.h"
@@ -51,12 +52,14 @@ int main(int argc, char** argv) {
   RunOptions run;
   std::string size;
   auto addCommon = [&](CLI::App& a, CommonOptions& c) {
-    auto* dataDir =
-        a.add_option("--data-dir", c.dataDir, "Folder for save files, settings and the log (default: the per-user data folder)");
-    a.add_option("--assets", c.assets, "Folder of the game's content (default: found beside the program or where it is installed)");
+    auto* dataDir = a.add_option("--data-dir", c.dataDir,
+                                 "Folder for save files, settings and the log (default: the per-user data folder)");
+    a.add_option("--assets", c.assets,
+                 "Folder of the game's content (default: found beside the program or where it is installed)");
     a.add_option("--seed", c.seed, "Seed of the shared random generator (0: from the clock)");
     a.add_flag("--mute", c.mute, "No sound");
-    a.add_flag("--verbose", c.verbose, "Every log line on the terminal (default: warnings and errors; all lines go to the log file)");
+    a.add_flag("--verbose", c.verbose,
+               "Every log line on the terminal (default: warnings and errors; all lines go to the log file)");
     return dataDir;
   };
   CLI::Option* runDataDir = addCommon(app, run.common);
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
   int64_t frames = 0;
   app.add_option("--frames", frames, "Quit after this many frames (0: run until closed)");
   app.add_option("--scene", run.scene, "Scene to start in (default: the main menu)");
-  CLI::Option* runLevel = app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
+  CLI::Option* runLevel =
+      app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
 
   CLI::App* sim = app.add_subcommand("sim", "Play one level headless with a built-in pilot and print the result");
   SimOptions simOptions;
@@ -89,19 +93,23 @@ int main(int argc, char** argv) {
   std::string shotSize;
   shot->add_option("--size", shotSize, "Picture size as WxH (default 1280x720)");
 
-  CLI::App* soak = app.add_subcommand("soak", "Play many levels in one process with the pilot and watch memory and errors");
+  CLI::App* soak =
+      app.add_subcommand("soak", "Play many levels in one process with the pilot and watch memory and errors");
   SoakOptions soakOptions;
   CLI::Option* soakDataDir = addCommon(*soak, soakOptions.common);
   soak->add_option("--levels", soakOptions.levels, "Levels to play")->required()->check(CLI::Range(1, 100000000));
   soak->add_option("--reloads", soakOptions.reloads, "Times to reload the gameplay scene mid-level")
       ->check(CLI::Range(0, 100000000));
-  soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")->check(CLI::Range(1.0f, 3600.0f));
+  soak->add_option("--seconds", soakOptions.seconds, "Most seconds of game time per level")
+      ->check(CLI::Range(1.0f, 3600.0f));
 
   CLI::App* balance = app.add_subcommand(
-      "balance", "Fly the pilot over many seeds per planet and sum up the difficulty (each run on a scratch data folder)");
+      "balance",
+      "Fly the pilot over many seeds per planet and sum up the difficulty (each run on a scratch data folder)");
   BalanceOptions balanceOptions;
   addCommon(*balance, balanceOptions.common);
-  balance->add_option("--levels", balanceOptions.levels, "Planets as A-B or A, numbered from 1 as the game shows them (default: all)");
+  balance->add_option("--levels", balanceOptions.levels,
+                      "Planets as A-B or A, numbered from 1 as the game shows them (default: all)");
   balance->add_option("--seeds", balanceOptions.seeds, "Runs per planet, seeds 1..N after --seed (default 20)");
   balance->add_option("--jobs", balanceOptions.jobs, "Runs at once, one process each (default: one per core)");
   balance->add_option("--seconds", balanceOptions.seconds, "Most seconds of game time per run (default 600)");
@@ -125,7 +133,8 @@ int main(int argc, char** argv) {
     if (*sim) {
       CheckDataDir(simDataDir, simOptions.common);
       if (!std::isfinite(simOptions.seconds) || simOptions.seconds <= 0 || simOptions.seconds > 86400)
-        throw UsageError(fmt::format("--seconds {}", simOptions.seconds) + ": wants a number of seconds above 0, at most 86400");
+        throw UsageError(fmt::format("--seconds {}", simOptions.seconds) +
+                         ": wants a number of seconds above 0, at most 86400");
       ContentIndex content = PrepareRun(simOptions.common);
       CheckLevel(simOptions.level, content);
       return RunSim(simOptions);
@@ -141,11 +150,13 @@ int main(int argc, char** argv) {
       CheckDataDir(shotDataDir, shotOptions.common);
       ParseSize(shotSize, shotOptions.common);
       if (shotOptions.common.headless) throw UsageError("shot: pictures need the GPU renderer; leave out --headless");
-      if (shotOptions.frames < 1) throw UsageError("--frames " + std::to_string(shotOptions.frames) + ": must be at least 1");
+      if (shotOptions.frames < 1)
+        throw UsageError("--frames " + std::to_string(shotOptions.frames) + ": must be at least 1");
       CheckShotOutput(shotOptions.out);
       ContentIndex content = PrepareRun(shotOptions.common);
       CheckScene(shotOptions.scene, content);
-      if (shotOptions.level >= 0 || shotOptions.scene == "_Gameplay") CheckLevel(std::max(shotOptions.level, 0), content);
+      if (shotOptions.level >= 0 || shotOptions.scene == "_Gameplay")
+        CheckLevel(std::max(shotOptions.level, 0), content);
       return RunShot(shotOptions);
     }
     CheckDataDir(runDataDir, run.common);

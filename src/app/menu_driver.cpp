@@ -3,9 +3,10 @@
 // that every window change goes through the real pointer routing and buttons.
 #include "app/menu_driver.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <fmt/format.h>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,9 +21,9 @@
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
+#include "ui/windows/base/windows_manager.h"
 #include "ui/windows/game_over_window.h"
 #include "ui/windows/gameplay_window.h"
-#include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
 #include "ui/windows/menu_windows.h"
 #include "ui/windows/pause_window.h"
@@ -47,8 +48,8 @@ class Driver {
       engine_.Frame(kDt);
     }
     if (!done())
-      throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s (scene {}, window {})", what,
-                                           seconds, SceneManager::GetActiveScene().name(), CurrentWindowName()));
+      throw std::runtime_error(fmt::format("--through-menu: {} did not happen within {:.0f} s (scene {}, window {})",
+                                           what, seconds, SceneManager::GetActiveScene().name(), CurrentWindowName()));
   }
 
   static std::string CurrentWindowName() {
@@ -94,9 +95,11 @@ class Driver {
       Rect v = view->screenRect(), c = control.GetComponent<RectTransform>()->screenRect();
       float centre = c.x + c.width * 0.5f;
       if (centre > v.x && centre < v.xMax()) return;
-      float from = v.x + v.width * 0.5f, by = std::clamp(v.x + v.width * 0.5f - centre, -v.width * 0.4f, v.width * 0.4f);
+      float from = v.x + v.width * 0.5f,
+            by = std::clamp(v.x + v.width * 0.5f - centre, -v.width * 0.4f, v.width * 0.4f);
       float y = v.y + v.height * 0.5f;
-      std::vector<ScriptedEvent> drag{{0.0f, ScriptedEvent::PointerMove({from, y})}, {0.0f, ScriptedEvent::PointerDown({from, y})}};
+      std::vector<ScriptedEvent> drag{{0.0f, ScriptedEvent::PointerMove({from, y})},
+                                      {0.0f, ScriptedEvent::PointerDown({from, y})}};
       for (int k = 1; k <= 10; ++k) drag.push_back({0.02f * k, ScriptedEvent::PointerMove({from + by * k / 10.0f, y})});
       drag.push_back({0.25f, ScriptedEvent::PointerUp({from + by, y})});
       ScriptedInput::Play(std::move(drag));
@@ -187,7 +190,8 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   std::shared_ptr<RuntimeLevel> playing = manager.Current();
   // The first time the game is played the how-to-play window opens over the level.
   driver.WaitFor("the gameplay window", [&] {
-    if (HowToPlayWindow* help = driver.Shown<HowToPlayWindow>()) driver.Press("the how-to-play back button", help->_back.get());
+    if (HowToPlayWindow* help = driver.Shown<HowToPlayWindow>())
+      driver.Press("the how-to-play back button", help->_back.get());
     return driver.Shown<GameplayWindow>() != nullptr;
   });
 
@@ -254,18 +258,20 @@ int RunSimThroughMenu(const SimOptions& options) {
   const char* outcome = !r.finished ? "left" : r.won ? "won" : "lost";
   if (options.json) {
     // "stars" lists the stars every level shows in the list; "levelStars" is this run's rating.
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}","videoRequests":{},"available":{},"stars":{}}})",
-                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          r.seconds, run.list.credits, r.saved, r.cause, run.videoRequests, IntList(run.list.available),
-                          IntList(run.list.stars))
-                  .c_str());
+    std::puts(
+        fmt::format(
+            R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"levelStars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}","videoRequests":{},"available":{},"stars":{}}})",
+            outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds,
+            run.list.credits, r.saved, r.cause, run.videoRequests, IntList(run.list.available), IntList(run.list.stars))
+            .c_str());
   } else {
     const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
-    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n"
+    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s, played from the menu\nscore {}  fuel {:.1f}  "
+                          "wrong picks {}  stars {}\n"
                           "video requests: {}\nback at the level list: credits {}, available levels {}, stars {}\n{}",
-                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          run.videoRequests, run.list.credits, IntList(run.list.available), IntList(run.list.stars),
-                          r.saved ? "progress saved" : "progress not saved")
+                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks,
+                          StarsName(r.stars), run.videoRequests, run.list.credits, IntList(run.list.available),
+                          IntList(run.list.stars), r.saved ? "progress saved" : "progress not saved")
                   .c_str());
   }
   return r.saved ? 0 : kExitFailure;

@@ -1,9 +1,10 @@
 // The frame loop of the game in a window and headless, and what every run checks first.
 #include "app/runner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
-#include <fmt/format.h>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -38,8 +39,8 @@ ContentIndex PrepareRun(CommonOptions& common) {
 void CheckLevel(int level, const ContentIndex& content) {
   if (level >= 0 && level < content.planets) return;
   if (content.planets == 0) throw UsageError(fmt::format("--level {}: the content has no planets", level));
-  throw UsageError(fmt::format("--level {}: there are {} planets, --level 0 (Planet 1) to --level {} (Planet {})", level,
-                               content.planets, content.planets - 1, content.planets));
+  throw UsageError(fmt::format("--level {}: there are {} planets, --level 0 (Planet 1) to --level {} (Planet {})",
+                               level, content.planets, content.planets - 1, content.planets));
 }
 
 void CheckScene(const std::string& scene, const ContentIndex& content) {
@@ -74,8 +75,9 @@ int RunGame(const RunOptions& options) {
   if (!options.common.headless) {
     // SDL would otherwise fall back to its offscreen driver and play where nobody sees.
     if (!DisplayAvailable())
-      throw std::runtime_error("no display to open a window on; play on a desktop, or run without one: --headless, "
-                         "`zenthos sim --level N` or `zenthos shot --scene NAME --out FILE.png`");
+      throw std::runtime_error(
+          "no display to open a window on; play on a desktop, or run without one: --headless, "
+          "`zenthos sim --level N` or `zenthos shot --scene NAME --out FILE.png`");
   }
   Engine engine(MakeConfig(options.common));
   StartGame(engine, options.scene, options.level);

@@ -36,7 +36,8 @@ int RunShot(const ShotOptions& options) {
   StartGame(engine, options.scene, options.level);
   engine.RunFixed(1, 1.0f / 60.0f);
   // The menu's picture is the level list: go past the splash as its play button does.
-  if (auto* splash = dynamic_cast<Vantrel::UI::Windows::SplashScreenWindow*>(CurrentWindow())) splash->PlayButtonBehaviour();
+  if (auto* splash = dynamic_cast<Vantrel::UI::Windows::SplashScreenWindow*>(CurrentWindow()))
+    splash->PlayButtonBehaviour();
   if (options.frames > 1) engine.RunFixed(static_cast<uint64_t>(options.frames - 1), 1.0f / 60.0f);
   auto* renderer = engine.Get<RenderSystem>();
   if (!renderer) {

@@ -1,7 +1,8 @@
 // zenthos sim: starts one level as the level list would and plays it headless, with the
 // built-in pilot or with nobody at the controls, then prints what happened.
-#include <cstdio>
 #include <fmt/format.h>
+
+#include <cstdio>
 
 #include "app/commands.h"
 #include "app/loss_watch.h"
@@ -95,16 +96,19 @@ int RunSim(const SimOptions& options) {
   SimResult r = Simulate(options);
   const char* outcome = !r.finished ? "running" : r.won ? "won" : "lost";
   if (options.json) {
-    std::puts(fmt::format(R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}"}})",
-                          outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars),
-                          r.seconds, r.credits, r.saved, r.cause)
-                  .c_str());
+    std::puts(
+        fmt::format(
+            R"({{"result":"{}","level":{},"planet":"Planet {}","score":{},"fuel":{:.2f},"wrongPicks":{},"stars":"{}","seconds":{:.2f},"credits":{},"saved":{},"cause":"{}"}})",
+            outcome, options.level, options.level + 1, r.score, r.fuel, r.wrongPicks, StarsName(r.stars), r.seconds,
+            r.credits, r.saved, r.cause)
+            .c_str());
   } else {
     const std::string shown = r.cause.empty() ? std::string(outcome) : fmt::format("lost ({})", r.cause);
-    std::puts(fmt::format("Planet {} (--level {}): {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n{}",
-                          options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks,
-                          StarsName(r.stars), r.saved ? fmt::format("credits saved: {}", r.credits) : "progress not saved")
-                  .c_str());
+    std::puts(
+        fmt::format("Planet {} (--level {}): {} after {:.1f} s\nscore {}  fuel {:.1f}  wrong picks {}  stars {}\n{}",
+                    options.level + 1, options.level, shown, r.seconds, r.score, r.fuel, r.wrongPicks,
+                    StarsName(r.stars), r.saved ? fmt::format("credits saved: {}", r.credits) : "progress not saved")
+            .c_str());
   }
   return r.saved ? 0 : kExitFailure;
 }

@@ -1,12 +1,12 @@
 // zenthos soak: one process plays many levels back to back with the built-in pilot, on
 // random planets with random seeds, reloading the gameplay scene in the middle of some
 // levels, and watches for logged errors and for resident memory that keeps growing.
+#include <fmt/format.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <random>
 
@@ -59,7 +59,7 @@ int RunSoak(const SoakOptions& options) {
     // In memory where there is such a folder: the soak is about the game, not the disk.
     std::error_code ec;
     const auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                     : std::filesystem::temp_directory_path();
+                                                                    : std::filesystem::temp_directory_path();
     scratch = base / ("zenthos-soak-" + std::to_string(::getpid()));
     common.dataDir = scratch.string();
   }
@@ -96,7 +96,8 @@ int RunSoak(const SoakOptions& options) {
       SceneManager::LoadSceneAsync("_Gameplay");
       manager.StartNewLevel(level);
       // Reloads spread evenly over the levels, each halfway through its level.
-      const int64_t reloadsHere = int64_t{i + 1} * options.reloads / options.levels - int64_t{i} * options.reloads / options.levels;
+      const int64_t reloadsHere =
+          int64_t{i + 1} * options.reloads / options.levels - int64_t{i} * options.reloads / options.levels;
       for (int64_t r = 0; r < reloadsHere; ++r) {
         for (int f = 0; f < frames / 2 && !finished; ++f) engine.Frame(dt);
         if (!finished) manager.Restart();
@@ -122,11 +123,14 @@ int RunSoak(const SoakOptions& options) {
     manager.OnLevelFinish.Unsubscribe(finishId);
     if (manager.Current()) manager.FinishCurrentLevel(false);
     const size_t last = ResidentBytes();
-    std::printf("soak: done: %d levels, %d won; resident %.1f MB at the end, %.1f MB at most, %+.1f %% from level %d\n",
-                options.levels, won, Megabytes(last), Megabytes(peak),
-                baseline ? 100.0 * (static_cast<double>(last) - static_cast<double>(baseline)) / static_cast<double>(baseline) : 0.0,
-                baselineLevel);
-    if (status) std::fprintf(stderr, "zenthos soak: resident memory grew beyond the bound of %.1f MB\n", Megabytes(bound));
+    std::printf(
+        "soak: done: %d levels, %d won; resident %.1f MB at the end, %.1f MB at most, %+.1f %% from level %d\n",
+        options.levels, won, Megabytes(last), Megabytes(peak),
+        baseline ? 100.0 * (static_cast<double>(last) - static_cast<double>(baseline)) / static_cast<double>(baseline)
+                 : 0.0,
+        baselineLevel);
+    if (status)
+      std::fprintf(stderr, "zenthos soak: resident memory grew beyond the bound of %.1f MB\n", Megabytes(bound));
   }
   if (errors.count) {
     std::fprintf(stderr, "zenthos soak: %d errors logged; the first:\n", errors.count);

@@ -20,7 +20,8 @@ ZEN_REGISTER(ButtonClickAudioEffect, "Vantrel.Audio.ButtonClickAudioEffect") {
 void ButtonClickAudioEffect::OnCreate() {
   _button = zen::Ref<zen::Button>(GetComponent<zen::Button>());
   if (!_button) {
-    zen::LogError("audio", "ButtonClickAudioEffect on '{}' has no Button beside it; it stays silent", gameObject().name());
+    zen::LogError("audio", "ButtonClickAudioEffect on '{}' has no Button beside it; it stays silent",
+                  gameObject().name());
     return;
   }
   _button->onClick.Subscribe(this, &ButtonClickAudioEffect::PlayAudio);

@@ -33,8 +33,10 @@ void camscript::OnPhysicsStep() {
   Vec3 position = glm::mix(self.position(), wanted, Clamp01(dt * damping));
   self.SetPosition(position);
   Quat look = LookRotation(t->position() - position, t->up());
-  if (smoothRotation) self.SetRotation(Slerp(self.rotation(), look, dt * rotationDamping));
-  else self.LookAt(t->position(), t->up());
+  if (smoothRotation)
+    self.SetRotation(Slerp(self.rotation(), look, dt * rotationDamping));
+  else
+    self.LookAt(t->position(), t->up());
 }
 
 void camScript2::OnUpdate() {
@@ -78,8 +80,10 @@ void flyController::OnPhysicsStep() {
   RigidBody* body = player.get();
   if (body) body->AddRelativeForce(Vec3(0, 0, 1), ForceMode::Force);
   Transform& t = transform();
-  if (Physics::Raycast(t.position(), -t.up(), 100.0f)) LogInfo("flyController", "ok");
-  else if (body) body->transform().Rotate(Vec3(0, 0, 1), Space::Self);
+  if (Physics::Raycast(t.position(), -t.up(), 100.0f))
+    LogInfo("flyController", "ok");
+  else if (body)
+    body->transform().Rotate(Vec3(0, 0, 1), Space::Self);
 }
 
 void flyController::OnPointerDown() {
@@ -111,7 +115,9 @@ ZEN_REGISTER(ButtonsBeh, "ButtonsBeh") {
 }
 
 ZEN_REGISTER(camScript2, "camScript2") {
-  t.Field("m_from", &camScript2::m_from).Field("m_to", &camScript2::m_to).Field("m_frequency", &camScript2::m_frequency);
+  t.Field("m_from", &camScript2::m_from)
+      .Field("m_to", &camScript2::m_to)
+      .Field("m_frequency", &camScript2::m_frequency);
 }
 
 ZEN_REGISTER(flyController, "flyController") {

@@ -47,8 +47,7 @@ void GameplayManager::OnStart() {
     level->SetMaxFuelCount(static_cast<float>(energiya_dlya_perhoda));
     level->SetFuel(static_cast<float>(start_level_energy));
   }
-  if (_worm)
-    CreateWormController("controller1", _worm, _wormUnderEarth, _maxWormsOnScene, _spawnWarmTime, _one_action);
+  if (_worm) CreateWormController("controller1", _worm, _wormUnderEarth, _maxWormsOnScene, _spawnWarmTime, _one_action);
   if (_wormBig)
     CreateWormController("controller2", _wormBig, _wormUnderEarthBig, _maxWormsOnSceneBig, _spawnWarmTimeBig,
                          _one_big_worm_action);
@@ -123,8 +122,10 @@ void GameplayManager::OnSpherePickup(bool sameColor) {
 }
 
 void GameplayManager::OnFuelOffLimit(bool isWin) {
-  if (isWin) Win();
-  else Lose();
+  if (isWin)
+    Win();
+  else
+    Lose();
 }
 
 void GameplayManager::Lose() { RuntimeLevelManager::Instance().FinishCurrentLevel(false); }

@@ -53,8 +53,10 @@ void Labirynth_generator2::PlaceWalls() {
   for (int i = 0; i < visotaLab; ++i)
     for (int j = 0; j < shirinaLab; ++j) {
       spawnPos = Vec3(static_cast<float>(i), -0.1f, static_cast<float>(j));
-      if (lab.IsBorder(i, j)) LogInfo("maze", "stenka");
-      else if (labOne) lab.Set(i, j, Instantiate(*labOne, spawnPos, transform().rotation()));
+      if (lab.IsBorder(i, j))
+        LogInfo("maze", "stenka");
+      else if (labOne)
+        lab.Set(i, j, Instantiate(*labOne, spawnPos, transform().rotation()));
     }
 }
 
@@ -63,8 +65,10 @@ void Labirynth_generator2::PlaceFloor() {
     for (int j = 0; j <= shirinaLab; ++j) {
       spawnPos = Vec3(static_cast<float>(i), -1.0f, static_cast<float>(j));
       bool inner = i >= 1 && i <= visotaLab - 2 && j >= 1 && j <= shirinaLab - 2;
-      if (!inner) LogInfo("maze", "stenka");
-      else if (labTwo) Instantiate(*labTwo, spawnPos, transform().rotation());
+      if (!inner)
+        LogInfo("maze", "stenka");
+      else if (labTwo)
+        Instantiate(*labTwo, spawnPos, transform().rotation());
     }
 }
 

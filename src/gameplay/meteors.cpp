@@ -52,7 +52,8 @@ void MeteorOnDestroy::OnDestroy() {
 void MeteorScript::OnStart() {
   if (!meteor) return;
   SceneObject* drop = Instantiate(*meteor, transform().position() + transform().up() * 80.0f, Identity(), &transform());
-  if (auto* body = drop->GetComponent<GravityBody>()) body->attractor = Ref<GravityAttractor>(GetComponent<GravityAttractor>());
+  if (auto* body = drop->GetComponent<GravityBody>())
+    body->attractor = Ref<GravityAttractor>(GetComponent<GravityAttractor>());
 }
 
 void Meteor::OnUpdate() {

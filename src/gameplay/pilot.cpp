@@ -28,9 +28,9 @@ constexpr float kTurnRadius = 11.0f;  // spheres closer than this off to the sid
 constexpr float kLookAhead = 13.0f;   // how far ahead the pilot watches for things to avoid
 constexpr float kSphereClearance = 4.0f;
 constexpr float kHazardClearance = 5.5f;
-constexpr float kDeadZone = 0.06f;    // no turn for a target this close to straight ahead
+constexpr float kDeadZone = 0.06f;  // no turn for a target this close to straight ahead
 constexpr float kShipRadius = 1.0f;
-constexpr float kForesight = 1.3f;    // seconds ahead that moving threats are projected
+constexpr float kForesight = 1.3f;  // seconds ahead that moving threats are projected
 constexpr float kForesightStep = 0.05f;
 
 // What the pilot sees of the level this frame.
@@ -80,7 +80,8 @@ Survey Look() {
       } else if (&type == &fireType) {
         AddFire(go, survey.threats);
       } else if (type.IsA(enemyType)) {
-        survey.threats.push_back({go.transform().position(), VelocityOf(*static_cast<EnemyController*>(c.get())), 2.0f});
+        survey.threats.push_back(
+            {go.transform().position(), VelocityOf(*static_cast<EnemyController*>(c.get())), 2.0f});
       }
     }
     if (!meteor && go.CompareTag("palnet") && glm::length(go.transform().position()) > 1.0f)
@@ -134,8 +135,10 @@ int Pilot::Decide() const {
   std::vector<std::pair<Vec3, ZenthoFuelScript*>> wanted;
   for (ZenthoFuelScript* sphere : survey.spheres) {
     Vec3 centre = sphere->graphic()->transform().position();
-    if (sphere->fuelColor == ship->colorType) wanted.emplace_back(centre, sphere);
-    else consider(centre, kSphereClearance);
+    if (sphere->fuelColor == ship->colorType)
+      wanted.emplace_back(centre, sphere);
+    else
+      consider(centre, kSphereClearance);
   }
   if (dodge != 0) return dodge;
 

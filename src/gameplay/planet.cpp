@@ -24,8 +24,9 @@ void PlanetSpawn::OnCreate() {
   std::string path = db->ScenePlanets[index].value;
   Resources::LoadAsync<Template>(path, [self, path, level = level->Index()](std::shared_ptr<Template> loaded) {
     if (!loaded)
-      LogError("planet", "level {}: no planet template at '{}' (the planet registry's entry {}); the level does not start",
-               level, path, level);
+      LogError("planet",
+               "level {}: no planet template at '{}' (the planet registry's entry {}); the level does not start", level,
+               path, level);
     if (self) self->OnLoadPlanet(std::move(loaded));
   });
 }

@@ -48,7 +48,8 @@ void VT_CharacterController::OnCreate() {
 
 void VT_CharacterController::ChangeGraphicColor() {
   for (size_t k = 0; k < EngineVFX.size(); ++k)
-    if (EngineVFX[k]) EngineVFX[k]->SetActive(static_cast<int>(k) == static_cast<int>(colorType) && one_use_color == -1);
+    if (EngineVFX[k])
+      EngineVFX[k]->SetActive(static_cast<int>(k) == static_cast<int>(colorType) && one_use_color == -1);
   if (one_use_color >= 0 && one_use_color < 4) {
     if (EngineVFX[static_cast<size_t>(one_use_color)]) EngineVFX[static_cast<size_t>(one_use_color)]->SetActive(true);
     colorType = static_cast<ColorType>(one_use_color);
@@ -77,8 +78,10 @@ void VT_CharacterController::Steer() {
   // A held pointer steers by its side of the ship; without one, the left and right keys
   // and the gamepad hold that side.
   int side = 0;
-  if (Input::GetPointer()) side = pointerX > referenceX ? 1 : pointerX < referenceX ? -1 : 0;
-  else side = Actions::Horizontal();
+  if (Input::GetPointer())
+    side = pointerX > referenceX ? 1 : pointerX < referenceX ? -1 : 0;
+  else
+    side = Actions::Horizontal();
   if (side == 0 || blockButton) return;
   Transform& t = transform();
   float angle = 85.0f * Time::deltaTime();
@@ -102,7 +105,8 @@ void VT_CharacterController::OnTriggerEnter(Collider& other) {
   if (!sphere) return;
   bool sameColor = sphere->fuelColor == colorType;
   RaiseSpherePickup(sameColor);
-  if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio(sameColor ? "SpherePickup" : "WrongPickup");
+  if (auto* audio = Vantrel::Audio::AudioManager::Instance())
+    audio->PlayAudio(sameColor ? "SpherePickup" : "WrongPickup");
   StartRoutine(SetRandomColor());
   sphere->SpawnNewFuelPublic();
 }
@@ -134,8 +138,7 @@ Routine VT_CharacterController::SetRandomColor() {
 
 void VT_CharacterController::OnCollisionEnter(const Collision& collision) {
   if (deadshippo || !collision.gameObject || !collision.gameObject->CompareTag("palnet")) return;
-  if (deathship)
-    deaaadshp = Ref<SceneObject>(Instantiate(*deathship, transform().position(), transform().rotation()));
+  if (deathship) deaaadshp = Ref<SceneObject>(Instantiate(*deathship, transform().position(), transform().rotation()));
   if (auto* audio = Vantrel::Audio::AudioManager::Instance()) audio->PlayAudio("Crash");
   if (GameplayManager::instance) GameplayManager::instance->Lose();
   deadshippo = true;

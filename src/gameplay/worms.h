@@ -46,8 +46,7 @@ class WormController : public zen::Behaviour {
   float _growCoeff = 1.0f;
 
   void addWormSpawn(std::shared_ptr<zen::Template> worm, zen::Transform* parentInst, zen::Transform* planetTransform,
-                    const zen::Vec3& planetPosition, float radiusPlanet, int maxWorms, float spawnTime,
-                    bool oneAction);
+                    const zen::Vec3& planetPosition, float radiusPlanet, int maxWorms, float spawnTime, bool oneAction);
   void OnUpdate() override;
 
   float timeToSpawn() const { return _timeToSpawnWarm; }

@@ -16,7 +16,7 @@ void AppendFloat(std::string& out, float value) {
   // Plain decimals for the magnitudes people read (volumes, amounts); exponents outside.
   const float magnitude = std::fabs(value);
   const auto format = (magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f)) ? std::chars_format::fixed
-                                                                                   : std::chars_format::scientific;
+                                                                                    : std::chars_format::scientific;
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));

@@ -1,8 +1,7 @@
 // The float form of the device files and the strict reading of a float member.
 #pragma once
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace Vantrel::Save {
 

@@ -21,7 +21,8 @@ ZEN_REGISTER(RuntimeLevelManager, "Vantrel.Save.RuntimeLevelManager") {
 namespace {
 SaveFile& LoadedSave(const char* operation) {
   SaveFile* save = SaveFile::Data();
-  if (!save) throw std::logic_error(std::string("RuntimeLevelManager.") + operation + ": SaveFile.Data is not loaded yet");
+  if (!save)
+    throw std::logic_error(std::string("RuntimeLevelManager.") + operation + ": SaveFile.Data is not loaded yet");
   return *save;
 }
 }  // namespace
@@ -59,7 +60,8 @@ void RuntimeLevelManager::FinishCurrentLevel(bool isFinished) {
   if (isFinished) {
     SaveFile& save = LoadedSave("FinishCurrentLevel");
     // Saturates: credits never wrap round to a negative amount, which would be stored as 0.
-    const int64_t credits = std::min<int64_t>(int64_t{save.Credits()} + level->Score(), std::numeric_limits<int32_t>::max());
+    const int64_t credits =
+        std::min<int64_t>(int64_t{save.Credits()} + level->Score(), std::numeric_limits<int32_t>::max());
     save.SetCredits(static_cast<int32_t>(credits));
     save.Add(result);
   }

@@ -31,8 +31,10 @@ const Result* LevelResults::Find(int32_t index) const {
 
 void LevelResults::Put(int32_t index, std::shared_ptr<const Result> stored) {
   auto [it, added] = at_.try_emplace(index, entries_.size());
-  if (added) entries_.emplace_back(index, std::move(stored));
-  else entries_[it->second].second = std::move(stored);
+  if (added)
+    entries_.emplace_back(index, std::move(stored));
+  else
+    entries_[it->second].second = std::move(stored);
 }
 
 void LevelResults::Remove(int32_t index) {

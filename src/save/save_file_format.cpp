@@ -59,8 +59,10 @@ class SaveFileReader {
   bool isNull() const { return rootIsNull_; }
   void Finish() {
     save_._credits = credits_.value_or(0);
-    if (lastLevel_ && (!lastSelected_ || lastLevelAt_ > lastSelectedAt_)) save_._lastPlayedLevel = *lastLevel_;
-    else save_._lastPlayedLevel = lastSelected_.value_or(0);
+    if (lastLevel_ && (!lastSelected_ || lastLevelAt_ > lastSelectedAt_))
+      save_._lastPlayedLevel = *lastLevel_;
+    else
+      save_._lastPlayedLevel = lastSelected_.value_or(0);
   }
 
   // ---- the streaming parser's callbacks ----
@@ -70,7 +72,9 @@ class SaveFileReader {
     return Scalar(Kind::Bool);
   }
   bool number_integer(Json::number_integer_t v) { return Number(v >= kMin && v <= kMax, v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Number(v <= static_cast<uint64_t>(kMax), static_cast<int64_t>(v <= static_cast<uint64_t>(kMax) ? v : 0)); }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    return Number(v <= static_cast<uint64_t>(kMax), static_cast<int64_t>(v <= static_cast<uint64_t>(kMax) ? v : 0));
+  }
   bool number_float(Json::number_float_t v, const Json::string_t&) {
     const bool integral = v >= kMin && v <= kMax && v == std::trunc(v);
     return Number(integral, integral ? static_cast<int64_t>(v) : 0);
@@ -98,15 +102,18 @@ class SaveFileReader {
   bool Open(bool object);
   bool Close(bool object);
   static bool SetInt(std::optional<int32_t>& field, Kind kind, int32_t v) {
-    if (kind == Kind::Null) field.reset();
-    else if (kind == Kind::Int) field = v;
-    else return false;
+    if (kind == Kind::Null)
+      field.reset();
+    else if (kind == Kind::Int)
+      field = v;
+    else
+      return false;
     return true;
   }
 
   SaveFile& save_;
-  int depth_ = 0;       // containers open: 1 the file's object, 2 "levelData", 3 one result
-  int skipFrom_ = -1;   // depth at which a skipped container began
+  int depth_ = 0;      // containers open: 1 the file's object, 2 "levelData", 3 one result
+  int skipFrom_ = -1;  // depth at which a skipped container began
   Field field_ = Field::Other;
   bool rootIsNull_ = false;
   bool bool_ = false;
@@ -136,37 +143,37 @@ bool SaveFileReader::key(Json::string_t& k) {
     auto [ptr, ec] = std::from_chars(k.data(), end, levelKey_);
     return !k.empty() && ec == std::errc() && ptr == end;
   }
-  field_ = k == "index" ? Field::Index : k == "stars" ? Field::Stars : k == "isSucceeded" ? Field::IsSucceeded : Field::Other;
+  field_ = k == "index"         ? Field::Index
+           : k == "stars"       ? Field::Stars
+           : k == "isSucceeded" ? Field::IsSucceeded
+                                : Field::Other;
   return true;
 }
 
 bool SaveFileReader::Scalar(Kind kind) {
   if (skipFrom_ >= 0) return true;
   switch (depth_) {
-    case 0:
-      rootIsNull_ = kind == Kind::Null;
-      return rootIsNull_;  // no progress in anything but an object
+    case 0: rootIsNull_ = kind == Kind::Null; return rootIsNull_;  // no progress in anything but an object
     case 1:
       switch (field_) {
         case Field::Credits: return SetInt(credits_, kind, int_);
         case Field::LastLevel: return SetInt(lastLevel_, kind, int_);
         case Field::LastSelected: return SetInt(lastSelected_, kind, int_);
-        case Field::LevelData:
-          save_._levelData.Clear();
-          return kind == Kind::Null;
+        case Field::LevelData: save_._levelData.Clear(); return kind == Kind::Null;
         default: return true;
       }
-    case 2:
-      save_._levelData.Remove(levelKey_);
-      return kind == Kind::Null;
+    case 2: save_._levelData.Remove(levelKey_); return kind == Kind::Null;
     default:
       switch (field_) {
         case Field::Index: return SetInt(index_, kind, int_);
         case Field::Stars: return SetInt(stars_, kind, int_) && (kind != Kind::Int || (int_ >= 0 && int_ <= 3));
         case Field::IsSucceeded:
-          if (kind == Kind::Null) isSucceeded_ = false;
-          else if (kind == Kind::Bool) isSucceeded_ = bool_;
-          else return false;
+          if (kind == Kind::Null)
+            isSucceeded_ = false;
+          else if (kind == Kind::Bool)
+            isSucceeded_ = bool_;
+          else
+            return false;
           return true;
         default: return true;
       }
@@ -201,9 +208,9 @@ bool SaveFileReader::Close(bool object) {
     return true;
   }
   if (object && depth_ == 2)
-    save_._levelData.Put(levelKey_, std::make_shared<const Vantrel::Save::LevelData>(
-                                        index_.value_or(0), 0, static_cast<LevelData::StarsCount>(stars_.value_or(0)),
-                                        isSucceeded_));
+    save_._levelData.Put(
+        levelKey_, std::make_shared<const Vantrel::Save::LevelData>(
+                       index_.value_or(0), 0, static_cast<LevelData::StarsCount>(stars_.value_or(0)), isSucceeded_));
   return true;
 }
 

@@ -16,9 +16,9 @@ class AssetPathBase {
 
   std::string value;  // resource path or file name, according to myType
   stringType myType = stringType::ResourcePath;
-  bool Exist = false;       // authoring: the asset was found
-  std::shared_ptr<T> Obj;   // authoring: the asset itself; never read from content
-  std::string fullPath;     // authoring: the asset's path in the project
+  bool Exist = false;      // authoring: the asset was found
+  std::shared_ptr<T> Obj;  // authoring: the asset itself; never read from content
+  std::string fullPath;    // authoring: the asset's path in the project
 
   AssetPathBase() = default;
   explicit AssetPathBase(stringType type) : myType(type) {}

@@ -173,9 +173,12 @@ std::string SpreadsheetVectorBase::GetValue(const std::string& cell, const std::
     if (!first) out += ",";
     first = false;
     float value = 0;
-    if (TrimEnds(part).empty()) out += blankPart_;
-    else if (ParseFloat(part, value)) out += FormatFloat(value);
-    else out += std::string(TrimEnds(part));
+    if (TrimEnds(part).empty())
+      out += blankPart_;
+    else if (ParseFloat(part, value))
+      out += FormatFloat(value);
+    else
+      out += std::string(TrimEnds(part));
   }
   return out + "]";
 }

@@ -68,7 +68,9 @@ class SpreadsheetVectorBase : public SpreadsheetType {
 
  protected:
   SpreadsheetVectorBase(VarType varType, std::string keyWord, int n, std::string blankPart, std::string emptyCell)
-      : SpreadsheetType(varType, std::move(keyWord), true), n_(n), blankPart_(std::move(blankPart)),
+      : SpreadsheetType(varType, std::move(keyWord), true),
+        n_(n),
+        blankPart_(std::move(blankPart)),
         emptyCell_(std::move(emptyCell)) {}
 
  private:

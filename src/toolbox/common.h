@@ -1,12 +1,13 @@
 // Error types and registration helpers shared by the toolbox families.
 #pragma once
+#include <cxxabi.h>
+
 #include <any>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
-#include <typeinfo>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/reflection.h"
 

@@ -125,12 +125,14 @@ class RuntimeExtensionsTools {
   static void Init();
   static void DebugLogNoST(const std::string& message, const zen::Object* obj = nullptr);
   // Casts down (at most 1000 units) against `mask`; on a hit moves `tr` Offset above it.
-  static bool MoveDownByRaycast(zen::Transform& tr, int mask = 1, float Offset = 0.1f, bool setDirty = true, bool undo = true);
+  static bool MoveDownByRaycast(zen::Transform& tr, int mask = 1, float Offset = 0.1f, bool setDirty = true,
+                                bool undo = true);
   // value ÷ snap rounded to the nearest integer (halves to even), times snap.
   static float Snap(float value, float snap);
   // Each component snapped.
   static zen::Vec3 Snap(const zen::Vec3& pos, float snapValue);
-  static void LogInWindow(const std::string&, const zen::Object* = nullptr, bool sceneView = true, bool gameView = false) {
+  static void LogInWindow(const std::string&, const zen::Object* = nullptr, bool sceneView = true,
+                          bool gameView = false) {
     (void)sceneView, (void)gameView;
   }
   static float InverseLerp(const zen::Vec3& a, const zen::Vec3& b, const zen::Vec3& value);
@@ -161,7 +163,9 @@ class RuntimeExtensionsTools {
   static bool Contains(HideFlags mask, HideFlags layer) {
     return (static_cast<uint32_t>(mask) & static_cast<uint32_t>(layer)) == static_cast<uint32_t>(layer);
   }
-  static bool Contains(LayerMask mask, int layer) { return (static_cast<uint32_t>(mask.value) >> (layer & 31) & 1u) != 0; }
+  static bool Contains(LayerMask mask, int layer) {
+    return (static_cast<uint32_t>(mask.value) >> (layer & 31) & 1u) != 0;
+  }
 };
 
 class AudioSourceExtensions {

@@ -42,7 +42,8 @@ zen::Routine InvokeAfterRealTime(zen::Ref<zen::Behaviour> behaviour, std::string
 
 // The ray of the MoveDown helpers; on a hit places `go` `lift` above the hit point.
 bool CastDown(zen::SceneObject& go, const std::optional<zen::Vec3>& direction, int mask, zen::RaycastHit& hit) {
-  return zen::Physics::Raycast(go.transform().position(), direction.value_or(zen::vec3::down), hit, zen::kInfinity, mask);
+  return zen::Physics::Raycast(go.transform().position(), direction.value_or(zen::vec3::down), hit, zen::kInfinity,
+                               mask);
 }
 
 zen::Collider& RequireCollider(zen::SceneObject& go) {
@@ -55,8 +56,10 @@ zen::Collider& RequireCollider(zen::SceneObject& go) {
 
 // ---- CustomExtensions ----------------------------------------------------------------------
 void CustomExtensions::DebugNull(const zen::Object* obj) {
-  if (obj) zen::LogInfo("toolbox", "{} NOT null", Describe(obj));
-  else zen::LogInfo("toolbox", " is null");
+  if (obj)
+    zen::LogInfo("toolbox", "{} NOT null", Describe(obj));
+  else
+    zen::LogInfo("toolbox", " is null");
 }
 
 void CustomExtensions::Clone(zen::Light& targ, const zen::Light& source) {
@@ -82,7 +85,8 @@ void CustomExtensions::InvokeRealTime(zen::Behaviour& behaviour, const std::stri
 }
 
 // Without a mask the collider's lowest point comes to rest on the surface.
-void CustomExtensions::MoveDown(zen::SceneObject& go, bool bycollder, float indent, std::optional<zen::Vec3> direction) {
+void CustomExtensions::MoveDown(zen::SceneObject& go, bool bycollder, float indent,
+                                std::optional<zen::Vec3> direction) {
   zen::RaycastHit hit;
   if (!CastDown(go, direction, zen::kDefaultRaycastLayers, hit)) return;
   float y = indent;
@@ -121,13 +125,13 @@ std::vector<zen::SceneObject*> CustomExtensions::LoadedRoots() {
 }
 
 // ---- RuntimeExtensionsTools ------------------------------------------------------------------
-void RuntimeExtensionsTools::Init() {
-  nfi = NumberFormat{std::string(1, ' '), std::string(1, ',')};
-}
+void RuntimeExtensionsTools::Init() { nfi = NumberFormat{std::string(1, ' '), std::string(1, ',')}; }
 
 void RuntimeExtensionsTools::DebugLogNoST(const std::string& message, const zen::Object* obj) {
-  if (obj) zen::LogInfo("toolbox", "{} [{}]", message, Describe(obj));
-  else zen::LogInfo("toolbox", "{}", message);
+  if (obj)
+    zen::LogInfo("toolbox", "{} [{}]", message, Describe(obj));
+  else
+    zen::LogInfo("toolbox", "{}", message);
 }
 
 bool RuntimeExtensionsTools::MoveDownByRaycast(zen::Transform& tr, int mask, float Offset, bool, bool) {
@@ -166,7 +170,8 @@ void AudioSourceExtensions::RealisticRolloff(zen::AudioSource& AS) {
   AS.customRolloffCurve = curve;
 }
 
-std::shared_ptr<zen::AudioClip> AudioSourceExtensions::Random(const std::vector<std::shared_ptr<zen::AudioClip>>* clips) {
+std::shared_ptr<zen::AudioClip> AudioSourceExtensions::Random(
+    const std::vector<std::shared_ptr<zen::AudioClip>>* clips) {
   if (!clips || clips->empty()) return nullptr;
   return (*clips)[static_cast<size_t>(zen::Random::Range(0, static_cast<int>(clips->size())))];
 }

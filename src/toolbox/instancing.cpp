@@ -44,7 +44,9 @@ void PerShaderPropSettingsDB::OnEnable() {
 
 // ---- one renderer ----------------------------------------------------------------------------
 PerRendPropSettings::PerRendPropSettings(zen::MeshRenderer* rend, std::shared_ptr<PerShaderPropSettings> shaderOptions)
-    : ShaderOptions(std::move(shaderOptions)), mRenderer(rend), propBlock(std::make_shared<zen::MaterialPropertyBlock>()) {
+    : ShaderOptions(std::move(shaderOptions)),
+      mRenderer(rend),
+      propBlock(std::make_shared<zen::MaterialPropertyBlock>()) {
   if (rend) rend->GetPropertyBlock(*propBlock);
 }
 
@@ -54,7 +56,8 @@ zen::MaterialPropertyBlock& PerRendPropSettings::PropBlock() {
 }
 
 // ---- one setting -----------------------------------------------------------------------------
-SetInstancingBase::SetInstancingBase(const PerRendPropSettings*, const toolbox::PropertySettings& newSettingsFromShader, int i)
+SetInstancingBase::SetInstancingBase(const PerRendPropSettings*, const toolbox::PropertySettings& newSettingsFromShader,
+                                     int i)
     : PropSettings(CloneHelper::Clone(newSettingsFromShader)), RendOptionsIndex(i) {}
 
 void SetInstancingBase::FillRefs(SetInstancingBehaviour* handler, const std::vector<zen::MeshRenderer*>&,
@@ -219,7 +222,9 @@ const char* SetInstancingBehaviour::TagName(targetTag tag) {
   return "";
 }
 
-void SetInstancingBehaviour::SetValue(targetTag targetType, bool value) { SetValue(std::string(TagName(targetType)), value); }
+void SetInstancingBehaviour::SetValue(targetTag targetType, bool value) {
+  SetValue(std::string(TagName(targetType)), value);
+}
 
 // ---- registration ----------------------------------------------------------------------------
 struct InstancingAccess {

@@ -101,10 +101,10 @@ class SetInstancingBase : public CopyPaste {
 
   zen::Ref<SetInstancingBehaviour> Handler;  // while missing, nothing is applied
   toolbox::PropertySettings PropSettings;
-  std::string myTag;           // "FrontLights", "BrakeLights", "Color" or "ColorSecondary"
+  std::string myTag;  // "FrontLights", "BrakeLights", "Color" or "ColorSecondary"
   int32_t RendOptionsIndex = 0;
-  int32_t RandomSeed = 0;      // group of the seeded table
-  int32_t RandomIndex = 0;     // running draw index
+  int32_t RandomSeed = 0;   // group of the seeded table
+  int32_t RandomIndex = 0;  // running draw index
   bool Show = false, ShowRefs = false, EditSettings = false, EditProfile = false;
   int32_t SubProfile = 0;
   zen::Color SelectedColor{1, 1, 1, 1};

@@ -185,17 +185,17 @@ using FloatDBBase = ScriptableDB2<FloatDB, FloatProfile, FloatProfileID, float>;
 using Vector2DBBase = ScriptableDB2<Vector2DB, ProfileV2, Vector2ProfileID, zen::Vec2>;
 using Vector4DBBase = ScriptableDB2<Vector4DB, ProfileV4, Vector4ProfileID, zen::Vec4>;
 
-#define TOOLBOX_PROFILE_DB(Class, Base, Profile)                                                  \
-  class Class : public Base {                                                                     \
-    ZEN_OBJECT(Class, Base)                                                                       \
-   public:                                                                                        \
-    static constexpr int Load = 1;                                                                \
-    const std::vector<std::shared_ptr<Profile>>& DB() const override { return _db; }              \
+#define TOOLBOX_PROFILE_DB(Class, Base, Profile)                                                       \
+  class Class : public Base {                                                                          \
+    ZEN_OBJECT(Class, Base)                                                                            \
+   public:                                                                                             \
+    static constexpr int Load = 1;                                                                     \
+    const std::vector<std::shared_ptr<Profile>>& DB() const override { return _db; }                   \
     void SetDB(std::vector<std::shared_ptr<Profile>> profiles) override { _db = std::move(profiles); } \
-                                                                                                  \
-   private:                                                                                       \
-    std::vector<std::shared_ptr<Profile>> _db;                                                    \
-    friend struct ProfileAccess;                                                                  \
+                                                                                                       \
+   private:                                                                                            \
+    std::vector<std::shared_ptr<Profile>> _db;                                                         \
+    friend struct ProfileAccess;                                                                       \
   };
 
 TOOLBOX_PROFILE_DB(ColorDB, ColorDBBase, ColorProfile)

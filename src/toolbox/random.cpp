@@ -36,7 +36,8 @@ bool FillInterleaved() {
   const bool negative = seed < 0;
   const float sign = negative ? 1.0f : -1.0f;  // entries are −s / m
   const uint32_t mul = static_cast<uint32_t>(RandomExtensions::a);
-  const uint32_t inc = static_cast<uint32_t>(negative ? RandomExtensions::m - RandomExtensions::c : RandomExtensions::c);
+  const uint32_t inc =
+      static_cast<uint32_t>(negative ? RandomExtensions::m - RandomExtensions::c : RandomExtensions::c);
   // The jump of kLanes steps: u ← mulK·u + incK (mod 2^32, then masked).
   uint32_t mulK = 1, incK = 0;
   for (int i = 0; i < kLanes; ++i) {
@@ -84,9 +85,7 @@ float RandomExtensions::Entry(int64_t position) {
   return randomNumbers[static_cast<size_t>(position)];
 }
 
-float RandomExtensions::RoomRandom01(int group, int index) {
-  return Entry(static_cast<int64_t>(group) * 5000 + index);
-}
+float RandomExtensions::RoomRandom01(int group, int index) { return Entry(static_cast<int64_t>(group) * 5000 + index); }
 
 int RandomExtensions::RoomRandom(int group, int index, int rangeMin, int rangeMax) {
   float t = std::clamp(Entry(static_cast<int64_t>(group) * 10000 + index), 0.0f, 1.0f);

@@ -91,8 +91,8 @@ size_t CheckedIndex(int index) {
 
 }  // namespace
 
-std::any ReflectionExtensions::GetFieldOrPropertyValue(const std::string& fieldName, ObjectView obj, bool includeAllBases,
-                                                       unsigned bindings) {
+std::any ReflectionExtensions::GetFieldOrPropertyValue(const std::string& fieldName, ObjectView obj,
+                                                       bool includeAllBases, unsigned bindings) {
   Found found = Lookup(fieldName, obj, includeAllBases, bindings);
   if (!found.field || !found.field->get || !found.field->canRead) return {};
   return found.field->get(found.target);
@@ -144,11 +144,13 @@ const zen::FieldInfo* ReflectionExtensions::GetFieldViaPath(const zen::TypeInfo&
   }
 }
 
-std::any ReflectionExtensions::GetFieldValueWithIndex(const zen::FieldInfo* field, ObjectView obj, int index, unsigned) {
+std::any ReflectionExtensions::GetFieldValueWithIndex(const zen::FieldInfo* field, ObjectView obj, int index,
+                                                      unsigned) {
   if (!field || !obj) return {};
   switch (Classify(*field)) {
     case Indexable::No: return {};
-    case Indexable::Refused: throw InvalidCastError("field '" + field->name + "' (" + field->typeName + ") cannot be indexed");
+    case Indexable::Refused:
+      throw InvalidCastError("field '" + field->name + "' (" + field->typeName + ") cannot be indexed");
     case Indexable::Yes: break;
   }
   return field->getElement(Target(obj, *field), CheckedIndex(index));
@@ -159,7 +161,8 @@ bool ReflectionExtensions::SetFieldValueWithIndex(const zen::FieldInfo* field, O
   if (!field || !obj) return false;
   switch (Classify(*field)) {
     case Indexable::No: return false;
-    case Indexable::Refused: throw InvalidCastError("field '" + field->name + "' (" + field->typeName + ") cannot be indexed");
+    case Indexable::Refused:
+      throw InvalidCastError("field '" + field->name + "' (" + field->typeName + ") cannot be indexed");
     case Indexable::Yes: break;
   }
   try {

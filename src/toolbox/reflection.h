@@ -26,8 +26,8 @@ struct BindingFlags {
   };
 };
 // Instance and static members, public and not, as declared by the object's own class.
-inline constexpr unsigned kAllOwnMembers =
-    BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public | BindingFlags::NonPublic | BindingFlags::DeclaredOnly;
+inline constexpr unsigned kAllOwnMembers = BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public |
+                                           BindingFlags::NonPublic | BindingFlags::DeclaredOnly;
 
 // An object seen through its registered type: `ptr` points to an instance of `type`.
 struct ObjectView {
@@ -72,7 +72,8 @@ class ReflectionExtensions {
 
   // Base classes and interfaces, first occurrences kept; never the root object class.
   // An interface (a type without a base class) is an error.
-  static std::vector<const zen::TypeInfo*> GetBaseClassesAndInterfaces(const zen::TypeInfo& type, bool includeSelf = false);
+  static std::vector<const zen::TypeInfo*> GetBaseClassesAndInterfaces(const zen::TypeInfo& type,
+                                                                       bool includeSelf = false);
 
   // The public field at the end of a dotted path, or null.
   static const zen::FieldInfo* GetFieldViaPath(const zen::TypeInfo& type, std::string_view path);
@@ -80,13 +81,15 @@ class ReflectionExtensions {
   // Element `index` of the collection held in `field`; empty for a null field or a value
   // that is not a collection. A text or an array of plain values is an invalid cast.
   template <class O>
-  static std::any GetFieldValueWithIndex(const zen::FieldInfo* field, O* obj, int index, unsigned bindings = kAllOwnMembers) {
+  static std::any GetFieldValueWithIndex(const zen::FieldInfo* field, O* obj, int index,
+                                         unsigned bindings = kAllOwnMembers) {
     return GetFieldValueWithIndex(field, ObjectView::Of(obj), index, bindings);
   }
   static std::any GetFieldValueWithIndex(const zen::FieldInfo* field, ObjectView obj, int index,
                                          unsigned bindings = kAllOwnMembers);
   template <class T, class O>
-  static T GetFieldValueWithIndexAs(const zen::FieldInfo* field, O* obj, int index, unsigned bindings = kAllOwnMembers) {
+  static T GetFieldValueWithIndexAs(const zen::FieldInfo* field, O* obj, int index,
+                                    unsigned bindings = kAllOwnMembers) {
     return As<T>(GetFieldValueWithIndex(field, ObjectView::Of(obj), index, bindings), field ? field->name : "");
   }
 
@@ -154,10 +157,7 @@ class CloneHelper {
     }
   }
   template <class T>
-    requires(!std::is_pointer_v<T>)
-  static T Clone(const T& source) {
-    return std::move(*Clone(&source));
-  }
+  requires(!std::is_pointer_v<T>) static T Clone(const T& source) { return std::move(*Clone(&source)); }
 
  private:
   static void RequireSerializable(const zen::TypeInfo& type);

@@ -46,11 +46,11 @@ class ScriptableDB : public ScriptableDB<void> {
 
 template <class T>
 const zen::TypeInfo& ScriptableDB<T>::StaticType() {
-  static zen::TypeInfo& info = zen::RegisterType<ScriptableDB<T>>(
-      toolbox::CppName(typeid(ScriptableDB<T>)).c_str(), [](zen::TypeBuilder<ScriptableDB<T>>& t) {
-        toolbox::DeclareConstant(t.info(), "Load", Load);
-        t.Abstract().Generic("ScriptableDB`1", {});
-      });
+  static zen::TypeInfo& info = zen::RegisterType<ScriptableDB<T>>(toolbox::CppName(typeid(ScriptableDB<T>)).c_str(),
+                                                                  [](zen::TypeBuilder<ScriptableDB<T>>& t) {
+                                                                    toolbox::DeclareConstant(t.info(), "Load", Load);
+                                                                    t.Abstract().Generic("ScriptableDB`1", {});
+                                                                  });
   return info;
 }
 

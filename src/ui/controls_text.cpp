@@ -25,9 +25,9 @@ std::string ControlsText() {
       "Pause and back: {2}, or B or Start on the gamepad\n"
       "Menus: {3} {4} {5} {6} or the d-pad to move, {7} or A to press\n"
       "Full screen: {8}",
-      KeysText(InputAction::Left), KeysText(InputAction::Right), KeysText(InputAction::Cancel), FirstKey(InputAction::Up),
-      FirstKey(InputAction::Down), FirstKey(InputAction::Left), FirstKey(InputAction::Right), FirstKey(InputAction::Submit),
-      KeysText(InputAction::Fullscreen));
+      KeysText(InputAction::Left), KeysText(InputAction::Right), KeysText(InputAction::Cancel),
+      FirstKey(InputAction::Up), FirstKey(InputAction::Down), FirstKey(InputAction::Left), FirstKey(InputAction::Right),
+      FirstKey(InputAction::Submit), KeysText(InputAction::Fullscreen));
 }
 
 }  // namespace Vantrel::UI

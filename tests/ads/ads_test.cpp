@@ -124,8 +124,10 @@ TEST_F(AdsTest, ANetworkThatCannotShowDropsTheRequestButStartsTheGap) {
     SCOPED_TRACE(unsupported ? "unsupported" : "not initialised");
     net = {};
     start += std::chrono::hours(1);
-    if (unsupported) net.supported = false;
-    else net.initialized = false;
+    if (unsupported)
+      net.supported = false;
+    else
+      net.initialized = false;
     if (!AdsService::Instance()) Create();
     LossAt(0);
     EXPECT_TRUE(net.readyQueries.empty());

@@ -46,15 +46,17 @@ TEST_P(GeneratedClips, LoadWithTheirLengthAndSoundClean) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Audio, GeneratedClips, ::testing::Values(
-    GeneratedClip{"Audio/click", 0.02f, 0.15f, 1, true},
-    GeneratedClip{"Audio/pickup", 0.3f, 1.5f, 1, true},
-    GeneratedClip{"Audio/wrong_pickup", 0.2f, 1.0f, 1, true},
-    GeneratedClip{"Audio/explosion", 1.0f, 3.0f, 1, true},
-    GeneratedClip{"Audio/takeoff", 1.0f, 4.0f, 1, true},
-    GeneratedClip{"Audio/music_menu", 20.0f, 40.0f, 2, false},
-    GeneratedClip{"Audio/music_gameplay", 20.0f, 40.0f, 2, false}),
-    [](const ::testing::TestParamInfo<GeneratedClip>& clip) { return std::string(clip.param.path).substr(6); });
+INSTANTIATE_TEST_SUITE_P(Audio, GeneratedClips,
+                         ::testing::Values(GeneratedClip{"Audio/click", 0.02f, 0.15f, 1, true},
+                                           GeneratedClip{"Audio/pickup", 0.3f, 1.5f, 1, true},
+                                           GeneratedClip{"Audio/wrong_pickup", 0.2f, 1.0f, 1, true},
+                                           GeneratedClip{"Audio/explosion", 1.0f, 3.0f, 1, true},
+                                           GeneratedClip{"Audio/takeoff", 1.0f, 4.0f, 1, true},
+                                           GeneratedClip{"Audio/music_menu", 20.0f, 40.0f, 2, false},
+                                           GeneratedClip{"Audio/music_gameplay", 20.0f, 40.0f, 2, false}),
+                         [](const ::testing::TestParamInfo<GeneratedClip>& clip) {
+                           return std::string(clip.param.path).substr(6);
+                         });
 
 TEST_F(AudioEngineTest, ResourcesCacheAClipAndNameIt) {
   auto a = Resources::Load<AudioClip>("Audio/click");

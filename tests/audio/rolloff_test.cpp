@@ -29,25 +29,22 @@ TEST_P(Rolloff, FactorAtDistance) {
 }
 
 using M = AudioRolloffMode;
-INSTANTIATE_TEST_SUITE_P(Audio, Rolloff, ::testing::Values(
-    RolloffCase{M::Logarithmic, 1, 500, 0.0f, 1.0f},
-    RolloffCase{M::Logarithmic, 1, 500, 1.0f, 1.0f},
-    RolloffCase{M::Logarithmic, 1, 500, 2.0f, 0.5f},
-    RolloffCase{M::Logarithmic, 1, 500, 10.0f, 0.1f},
-    RolloffCase{M::Logarithmic, 2, 20, 40.0f, 0.1f},     // stops falling at the maximum distance
-    RolloffCase{M::Logarithmic, 5, 2, 10.0f, 1.0f},      // a maximum below the minimum counts as the minimum
-    RolloffCase{M::Logarithmic, 0, 500, 3.0f, 0.0f},     // no minimum distance: silent beyond the source
-    RolloffCase{M::Linear, 1, 11, 0.5f, 1.0f},
-    RolloffCase{M::Linear, 1, 11, 3.5f, 0.75f},
-    RolloffCase{M::Linear, 1, 11, 6.0f, 0.5f},
-    RolloffCase{M::Linear, 1, 11, 11.0f, 0.0f},
-    RolloffCase{M::Linear, 1, 11, 30.0f, 0.0f},
-    RolloffCase{M::Linear, 4, 4, 4.5f, 0.0f},            // no span: a hard edge, not a division by zero
-    RolloffCase{M::Custom, 1, 11, 0.0f, 1.0f},           // before the first key: its value
-    RolloffCase{M::Custom, 1, 11, 3.5f, 0.35f},
-    RolloffCase{M::Custom, 1, 11, 2.25f, 0.675f},        // flat tangents: the midpoint of a segment
-    RolloffCase{M::Custom, 1, 11, 11.0f, 0.0f},
-    RolloffCase{M::Custom, 1, 11, 90.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Audio, Rolloff,
+    ::testing::Values(RolloffCase{M::Logarithmic, 1, 500, 0.0f, 1.0f}, RolloffCase{M::Logarithmic, 1, 500, 1.0f, 1.0f},
+                      RolloffCase{M::Logarithmic, 1, 500, 2.0f, 0.5f}, RolloffCase{M::Logarithmic, 1, 500, 10.0f, 0.1f},
+                      RolloffCase{M::Logarithmic, 2, 20, 40.0f, 0.1f},  // stops falling at the maximum distance
+                      RolloffCase{M::Logarithmic, 5, 2, 10.0f,
+                                  1.0f},  // a maximum below the minimum counts as the minimum
+                      RolloffCase{M::Logarithmic, 0, 500, 3.0f, 0.0f},  // no minimum distance: silent beyond the source
+                      RolloffCase{M::Linear, 1, 11, 0.5f, 1.0f}, RolloffCase{M::Linear, 1, 11, 3.5f, 0.75f},
+                      RolloffCase{M::Linear, 1, 11, 6.0f, 0.5f}, RolloffCase{M::Linear, 1, 11, 11.0f, 0.0f},
+                      RolloffCase{M::Linear, 1, 11, 30.0f, 0.0f},
+                      RolloffCase{M::Linear, 4, 4, 4.5f, 0.0f},   // no span: a hard edge, not a division by zero
+                      RolloffCase{M::Custom, 1, 11, 0.0f, 1.0f},  // before the first key: its value
+                      RolloffCase{M::Custom, 1, 11, 3.5f, 0.35f},
+                      RolloffCase{M::Custom, 1, 11, 2.25f, 0.675f},  // flat tangents: the midpoint of a segment
+                      RolloffCase{M::Custom, 1, 11, 11.0f, 0.0f}, RolloffCase{M::Custom, 1, 11, 90.0f, 0.0f}));
 
 TEST(RolloffBlend, SpatialBlendMixesFullVolumeWithTheRolloff) {
   AudioSource s;

@@ -1,7 +1,6 @@
 // Play state of audio sources, run both silent and on the dummy sound device: the
 // timeline must be the same either way.
 #include "audio_fixture.h"
-
 #include "engine/core/resources.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"

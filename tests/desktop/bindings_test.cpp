@@ -1,5 +1,7 @@
 // Key bindings kept in prefs.json: they round-trip through the file, drive the actions,
 // reach the controls text, and a broken entry falls back to its defaults with one line.
+#include "engine/input/bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/actions.h"
-#include "engine/input/bindings.h"
 #include "engine/input/input_state.h"
 #include "support/scratch_dir.h"
 #include "ui/controls_text.h"

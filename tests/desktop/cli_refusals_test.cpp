@@ -90,7 +90,8 @@ TEST_F(CliRefusalsTest, SimNamesThePlanetAsTheGameDoesAndSaysWhenProgressWasNotS
   EXPECT_EQ(saved.out.rfind("Planet 2 (--level 1): running after 1.0 s", 0), 0u) << saved.out;
   EXPECT_NE(saved.out.find("credits saved: 0"), std::string::npos) << saved.out;
   EXPECT_TRUE(saved.err.empty()) << "a quiet terminal: " << saved.err;
-  EXPECT_NE(ReadText(dir / "zenthos.log").find("[info] planet: loaded"), std::string::npos) << "info lines go to the log file";
+  EXPECT_NE(ReadText(dir / "zenthos.log").find("[info] planet: loaded"), std::string::npos)
+      << "info lines go to the log file";
 
   // A data folder nothing can be written in, even for root.
   ProgramRun lost = Zenthos("sim --level 0 --seconds 1 --data-dir /proc/self");

@@ -1,6 +1,8 @@
 // The UI without a pointer: arrow keys move the focus through a scrolling list of
 // buttons (kept in view), Return presses the focused one, a window on a higher layer takes
 // the focus while it is open, and Escape asks to go back.
+#include "engine/ui/navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "engine/input/input_state.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/navigation.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "ui/ui_fixture.h"
@@ -32,7 +33,8 @@ class NavigationTest : public UiTest {
     auto* content = MakeRect("Content", *view, {0, 0}, {2400, 300}, {0, 0.5f}, {0, 0.5f});
     scroll->content = content;
     for (int i = 0; i < 8; ++i) {
-      cards.push_back(MakeButton("Planet " + std::to_string(i + 1), *content, {i * 300.0f + 10, 0}, {280, 260}, {0, 0.5f}, {0, 0.5f}));
+      cards.push_back(MakeButton("Planet " + std::to_string(i + 1), *content, {i * 300.0f + 10, 0}, {280, 260},
+                                 {0, 0.5f}, {0, 0.5f}));
       cards.back()->onClick.Subscribe([this, i] { started.push_back(i); });
     }
     Frame();

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 TEST(PackageTest, TheUnpackedGameRunsFromItsOwnFoldersAndLintianFindsNoErrors) {
   const fs::path scratch = ScratchDataDir("package");
   fs::create_directories(scratch);
-  ProgramRun pack = RunShell("cpack --config " + Quoted(std::string(ZENTHOS_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                             Quoted((scratch / "out").string()));
+  ProgramRun pack = RunShell("cpack --config " + Quoted(std::string(ZENTHOS_BUILD_DIR) + "/CPackConfig.cmake") +
+                             " -B " + Quoted((scratch / "out").string()));
   ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
   fs::path deb;
   for (const auto& e : fs::directory_iterator(scratch / "out"))
@@ -30,16 +30,18 @@ TEST(PackageTest, TheUnpackedGameRunsFromItsOwnFoldersAndLintianFindsNoErrors) {
 
   const fs::path root = scratch / "root", home = scratch / "home";
   ASSERT_EQ(RunShell("dpkg -x " + Quoted(deb.string()) + " " + Quoted(root.string())).status, 0);
-  for (const char* file : {"usr/games/zenthos", "usr/share/games/zenthos/build.json", "usr/share/applications/com.vantrel.zenthos.desktop",
-                           "usr/share/metainfo/com.vantrel.zenthos.metainfo.xml", "usr/share/icons/hicolor/64x64/apps/zenthos.png",
-                           "usr/share/icons/hicolor/128x128/apps/zenthos.png", "usr/share/icons/hicolor/256x256/apps/zenthos.png",
-                           "usr/share/doc/zenthos/copyright", "usr/share/man/man6/zenthos.6.gz",
-                           "usr/share/games/zenthos/fonts/DejaVuSans.ttf", "usr/share/games/zenthos/fonts/DejaVuSans-Bold.ttf"})
+  for (const char* file :
+       {"usr/games/zenthos", "usr/share/games/zenthos/build.json", "usr/share/applications/com.vantrel.zenthos.desktop",
+        "usr/share/metainfo/com.vantrel.zenthos.metainfo.xml", "usr/share/icons/hicolor/64x64/apps/zenthos.png",
+        "usr/share/icons/hicolor/128x128/apps/zenthos.png", "usr/share/icons/hicolor/256x256/apps/zenthos.png",
+        "usr/share/doc/zenthos/copyright", "usr/share/man/man6/zenthos.6.gz",
+        "usr/share/games/zenthos/fonts/DejaVuSans.ttf", "usr/share/games/zenthos/fonts/DejaVuSans-Bold.ttf"})
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / file))) << file;
 
   // No build-tree hints: a clean environment, a new home and the unpacked program.
-  ProgramRun game = RunShell("cd / && env -i HOME=" + Quoted(home.string()) + " PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy " +
-                             Quoted((root / "usr/games/zenthos").string()) + " --headless --frames 10");
+  ProgramRun game =
+      RunShell("cd / && env -i HOME=" + Quoted(home.string()) + " PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy " +
+               Quoted((root / "usr/games/zenthos").string()) + " --headless --frames 10");
   EXPECT_EQ(game.status, 0) << game.err;
   EXPECT_TRUE(game.err.empty()) << game.err;
   const fs::path data = home / ".local/share/Vantrel/Zenthos";

@@ -30,7 +30,8 @@ namespace {
 class VirtualPad {
  public:
   void Plug() {
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index_, 0) << SDL_GetError();
     stick_ = SDL_JoystickOpen(index_);
     ASSERT_NE(stick_, nullptr) << SDL_GetError();
@@ -118,11 +119,11 @@ class SteeringTest : public ::testing::Test {
 struct Hold {
   const char* name;
   std::vector<const char*> keys;
-  int pointerSide = 0;          // -1 left of the ship, 1 right of it
-  int padButton = -1;           // an SDL game-controller button held
-  float padStick = 0;           // left stick x
-  bool blocked = false;         // the on-screen blocker is held
-  int expected = 0;             // -1 left, 0 none, 1 right
+  int pointerSide = 0;   // -1 left of the ship, 1 right of it
+  int padButton = -1;    // an SDL game-controller button held
+  float padStick = 0;    // left stick x
+  bool blocked = false;  // the on-screen blocker is held
+  int expected = 0;      // -1 left, 0 none, 1 right
 };
 
 TEST_F(SteeringTest, KeysAndTheGamepadTurnTheShipAsAPointerHeldOnThatSideDoes) {

@@ -1,5 +1,7 @@
 // The window (SDL's offscreen driver): the fullscreen choice is kept across runs in the
 // preference store, and minimising, hiding or leaving the window pause the game.
+#include "engine/platform/window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,11 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "support/run_program.h"
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
-#include "engine/platform/window.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {

@@ -48,7 +48,8 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
   Result help = Zenthos("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size", "--mute", "sim", "shot", "balance"})
+  for (const char* option : {"--headless", "--data-dir", "--seed", "--frames", "--scene", "--fullscreen", "--size",
+                             "--mute", "sim", "shot", "balance"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(Zenthos("--headless --frames 10 " + DataDir()).status, 0);
   EXPECT_NE(Zenthos("--no-such-option").status, 0);
@@ -64,7 +65,8 @@ TEST_F(CliTest, ThePilotWinsTheFirstLevelAndTheWinIsSaved) {
   int starCount = 0;
   for (int k = 0; k < 4; ++k)
     if (summary["stars"] == stars[k]) starCount = k;
-  EXPECT_EQ(ReadSave(), "{\"credits\":" + std::to_string(score) + ",\"lastLevel\":0,\"levelData\":{\"0\":{\"index\":0,\"stars\":" +
+  EXPECT_EQ(ReadSave(), "{\"credits\":" + std::to_string(score) +
+                            ",\"lastLevel\":0,\"levelData\":{\"0\":{\"index\":0,\"stars\":" +
                             std::to_string(starCount) + ",\"isSucceeded\":true}},\"LastSelectedLevel\":0}");
 }
 
@@ -102,9 +104,11 @@ TEST_F(CliTest, APictureOfTheFirstLevelShowsThePlanetTheShipAndSpheres) {
   // Night sky (dark, with a faint nebula and stars) above, between the HUD's corners; planet
   // below: the lower band is nearly all ground.
   const std::array<int, 3> sky{0x20, 0x20, 0x30};
-  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 0x30), (w * 7 / 10 - w / 4) * 80 * 3 / 4) << "sky at the top";
-  EXPECT_LT(CountNear(px, w, h, 0, h - 120, w / 4, h, sky, 0x30) + CountNear(px, w, h, w * 3 / 4, h - 120, w, h, sky, 0x30),
-            w / 2 * 120 / 20)
+  EXPECT_GT(CountNear(px, w, h, w / 4, 0, w * 7 / 10, 80, sky, 0x30), (w * 7 / 10 - w / 4) * 80 * 3 / 4)
+      << "sky at the top";
+  EXPECT_LT(
+      CountNear(px, w, h, 0, h - 120, w / 4, h, sky, 0x30) + CountNear(px, w, h, w * 3 / 4, h - 120, w, h, sky, 0x30),
+      w / 2 * 120 / 20)
       << "planet at the bottom, beside the gauge";
   // The ship sits in the middle of the view, in its light hull colours.
   int hull = 0;

@@ -20,7 +20,7 @@ TEST(Event, RaisesInSubscriptionOrderAndHonoursChangesDuringARaise) {
   Event<int>::Id second = 0;
   e.Subscribe([&](int v) {
     log.push_back("first " + std::to_string(v));
-    e.Unsubscribe(second);                                              // not called later in this raise
+    e.Unsubscribe(second);                                                    // not called later in this raise
     e.Subscribe([&](int w) { log.push_back("late " + std::to_string(w)); });  // next raise only
   });
   second = e.Subscribe([&](int v) { log.push_back("second " + std::to_string(v)); });

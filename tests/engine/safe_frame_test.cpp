@@ -57,7 +57,8 @@ class BrokenSceneTest : public ::testing::Test {
       std::ofstream(d / "scenes" / "Good.json")
           << R"({"objects": [{"name": "Keeper", "components": [{"type": "Probe", "label": "k"}]}]})";
       std::ofstream(d / "scenes" / "Truncated.json") << R"({"objects": [{"name": )";
-      std::ofstream(d / "scenes" / "UnknownType.json") << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})";
+      std::ofstream(d / "scenes" / "UnknownType.json")
+          << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})";
       return d;
     }();
     return dir;

@@ -23,7 +23,8 @@ TEST_F(SceneTest, TheFirstSceneLoadsInStartAndNotifies) {
   // References between root objects of the scene file point at the live objects.
   SceneObject* other = SceneObject::Find("Other");
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->GetComponent<Probe>()->target.get(), &SceneObject::Find("Root")->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(other->GetComponent<Probe>()->target.get(),
+            &SceneObject::Find("Root")->transform().GetChild(0)->gameObject());
   EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 2u);
 }
 

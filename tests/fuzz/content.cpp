@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (json.is_object() && json.contains("objects")) {
       zen::InstantiateSceneJson(engine, json, "fuzz.json");
     } else if (auto asset = zen::AssetFromJson(json, "fuzz.json")) {
-      if (auto* tpl = dynamic_cast<zen::Template*>(asset.get()))
-        engine.Clone(tpl->root(), nullptr, nullptr, nullptr);
+      if (auto* tpl = dynamic_cast<zen::Template*>(asset.get())) engine.Clone(tpl->root(), nullptr, nullptr, nullptr);
     }
   } catch (const zen::ContentError&) {
   }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/startup.h"
 #include "support/game_config.h"

@@ -1,5 +1,7 @@
 // Fuzzes the preference store: any text read as "prefs.json" gives values the getters
 // hand out without fault, and what the store writes reads back to the same values.
+#include "engine/core/prefs.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/prefs.h"
 #include "fuzz_engine.h"
 
 namespace {
@@ -41,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Seen& before = seen[k];
     const std::string& key = keys[k];
     if (zen::Prefs::HasKey(key) != before.has || zen::Prefs::GetInt(key, -7) != before.i ||
-        zen::Prefs::GetFloat(key, -7.5f) != before.f ||
-        zen::Prefs::GetString(key, "fallback") != before.s) {
+        zen::Prefs::GetFloat(key, -7.5f) != before.f || zen::Prefs::GetString(key, "fallback") != before.s) {
       std::fprintf(stderr, "preference '%s' changed on a write and read\n", key.c_str());
       std::abort();
     }

@@ -1,12 +1,12 @@
 // Fuzzes the reader of "save.json": any text either gives no progress or progress that
 // writes out and reads back as the same file.
+#include "save/save_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
-
-#include "save/save_file.h"
 
 using Vantrel::Save::SaveFile;
 

@@ -1,12 +1,12 @@
 // Fuzzes the reader of "settings.json": any text either gives no settings or volumes that
 // are finite and write out and read back as the same file.
+#include "save/settings.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include "save/settings.h"
 
 using Vantrel::Save::Settings;
 

@@ -47,7 +47,8 @@ TEST_F(GameMomentsTest, PickupsSoundRightOrWrong) {
   for (bool same : {true, false}) {
     ZenthoFuelScript* sphere = nullptr;
     for (auto& go : engine.objects())
-      if (auto* s = go->GetComponent<ZenthoFuelScript>(); s && s->graphic() && (s->fuelColor == ship->colorType) == same)
+      if (auto* s = go->GetComponent<ZenthoFuelScript>();
+          s && s->graphic() && (s->fuelColor == ship->colorType) == same)
         sphere = s;
     ASSERT_NE(sphere, nullptr);
     Teleport(sphere->transform().TransformPoint(sphere->GetComponent<zen::SphereCollider>()->center));

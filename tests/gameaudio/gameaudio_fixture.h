@@ -14,9 +14,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/core/template.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/template.h"
 #include "save/settings.h"
 #include "support/scratch_dir.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/game_config.h"
 #include "audio/audio_manager.h"
 #include "audio/players.h"
 #include "engine/core/engine.h"
@@ -102,7 +101,7 @@ class MenuSoundsTest : public ::testing::Test {
 TEST_F(MenuSoundsTest, TheSettingsButtonClicksAndTheSlidersMoveTheSound) {
   ASSERT_NE(ShownButton("Play"), nullptr) << "the splash window";
   ShownButton("Play")->Press();  // on to the level list
-  Frame(60);  // the splash's click has ended
+  Frame(60);                     // the splash's click has ended
   ASSERT_TRUE(Effects().empty());
   zen::Button* settings = ShownButton("Settings");
   ASSERT_NE(settings, nullptr);

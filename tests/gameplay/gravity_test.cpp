@@ -1,5 +1,7 @@
 // Planet gravity: the pull per frame, the turn upright, which attractor a body follows,
 // the global-gravity helper, and the class-wide links the gameplay behaviours share.
+#include "gameplay/gravity.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -7,7 +9,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "gameplay/gravity.h"
 #include "gameplay/meteors.h"
 #include "gameplay/planet.h"
 #include "gameplay/ship.h"

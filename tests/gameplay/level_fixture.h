@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/manager.h"
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {
@@ -53,7 +53,8 @@ class LevelTest : public ::testing::Test {
   // test, and a handler left on it would point into a test that has ended.
   template <class F>
   void OnLevelFinish(F&& handler) {
-    finishHandlers_.push_back(Vantrel::Save::RuntimeLevelManager::Instance().OnLevelFinish.Subscribe(std::forward<F>(handler)));
+    finishHandlers_.push_back(
+        Vantrel::Save::RuntimeLevelManager::Instance().OnLevelFinish.Subscribe(std::forward<F>(handler)));
   }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);

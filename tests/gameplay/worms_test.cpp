@@ -1,9 +1,10 @@
 // Worm controllers: the spawn timer, one-action bursts, the worm's state machine, and the
 // controllers of a level with worms.
+#include "gameplay/worms.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/resources.h"
-#include "gameplay/worms.h"
 #include "level_fixture.h"
 
 namespace zen::testing {

@@ -1,5 +1,7 @@
 // The enemy ship's timers, draw table and pull-up; projectiles; hostile particles; the
 // enemy pointer; the wreck's blast and obstacles.
+#include "gameplay/enemy.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/resources.h"
@@ -10,7 +12,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "gameplay/cameras.h"
-#include "gameplay/enemy.h"
 #include "gameplay/level_fixture.h"
 #include "hazard_fixture.h"
 
@@ -55,9 +56,9 @@ TEST_F(EnemyTest, ResetsAndDrawsKeepTheirOwnClocks) {
   Random::InitState(3);
   auto* e = Enemy<ProbeEnemy>();
   e->moveSpeed = 0;
-  Frame();  // starts it
+  Frame();                         // starts it
   const double t0 = Time::time();  // the time its schedule started from
-  int manoeuvres = 0;  // pitches and turns seen
+  int manoeuvres = 0;              // pitches and turns seen
   double began = 0;
   int previous = 0;
   for (int f = 0; f < 60 * 60; ++f) {
@@ -90,7 +91,7 @@ TEST_F(EnemyTest, DrawTable) {
   struct Row {
     int k;
     int artInt;
-    bool fireAfter;        // without fire mode before the draw
+    bool fireAfter;  // without fire mode before the draw
     int artIntWithFire;
     bool fireAfterWithFire;  // with fire mode before the draw
   };
@@ -230,7 +231,8 @@ TEST_F(EnemyTest, ThePointerKeepsItsModeAtExactlyTwentyUnits) {
   Rect r = UkazatelNaVraga::obshijUkazatel->rectTransform().screenRect();
   EXPECT_NEAR(r.x + r.width / 2, expected.x, 0.5f);
   EXPECT_NEAR(r.y + r.height / 2, expected.y, 0.5f);
-  EXPECT_GT(glm::dot(centre->transform().forward(), Normalized(Vec3(40, 10, 20))), 0.999f) << "the pivot faces the enemy";
+  EXPECT_GT(glm::dot(centre->transform().forward(), Normalized(Vec3(40, 10, 20))), 0.999f)
+      << "the pivot faces the enemy";
 }
 
 TEST_F(EnemyTest, TheWreckBlastsBodiesApartAndObstaclesLeaveTheirParent) {
@@ -257,8 +259,8 @@ TEST_F(EnemyTest, TheWreckBlastsBodiesApartAndObstaclesLeaveTheirParent) {
 
   SceneObject* carrier = SceneObject::Create("carrier");
   carrier->transform().SetPosition(Vec3(100, 0, 0));
-  Ref<SceneObject> obstacle(Instantiate(*Resources::Load<Template>("_Zenthos/Obstacle"), Vec3(105, 0, 0), Identity(),
-                                        &carrier->transform()));
+  Ref<SceneObject> obstacle(
+      Instantiate(*Resources::Load<Template>("_Zenthos/Obstacle"), Vec3(105, 0, 0), Identity(), &carrier->transform()));
   Frame(50);
   EXPECT_EQ(obstacle->transform().parent(), &carrier->transform());
   Frame(15);

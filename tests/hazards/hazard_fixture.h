@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {

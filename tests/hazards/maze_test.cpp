@@ -1,12 +1,13 @@
 // The maze generators: walls over a floor, the entrance, rooms and passages, the once-per-
 // class gate and the log lines of both passes.
+#include "gameplay/maze.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "engine/core/random.h"
 #include "gameplay/draws.h"
-#include "gameplay/maze.h"
 #include "hazard_fixture.h"
 
 namespace zen::testing {
@@ -62,8 +63,10 @@ TEST_F(MazeTest, ASevenBySevenGridGetsItsWallsFloorEntranceAndRooms) {
         EXPECT_EQ(g->lab.At(i, j), nullptr) << i << "," << j;
         continue;
       }
-      if (g->lab.At(i, j)) ++walls;
-      else ++removed;
+      if (g->lab.At(i, j))
+        ++walls;
+      else
+        ++removed;
     }
   EXPECT_EQ(walls + removed, 25) << "one wall per inner cell was placed";
   EXPECT_EQ(Named("Wall"), walls);

@@ -1,18 +1,19 @@
 // Meteors on a real planet: a meteor ends at its first contact, whatever it hits, in an
 // explosion where it was; the manager's count follows; portals open by the shared draw.
+#include "gameplay/meteors.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "audio/players.h"
 #include "engine/core/resources.h"
-#include "engine/render/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "gameplay/level_fixture.h"
+#include "engine/render/camera.h"
 #include "gameplay/gravity.h"
-#include "gameplay/meteors.h"
+#include "gameplay/level_fixture.h"
 #include "gameplay/spheres.h"
 #include "hazard_fixture.h"
 

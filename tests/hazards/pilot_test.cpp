@@ -1,12 +1,13 @@
 // The built-in pilot turns away from a meteor about to fall on its path and from the
 // enemy's fire ahead of it, to the side away from the threat.
+#include "gameplay/pilot.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/resources.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/enemy.h"
 #include "gameplay/level_fixture.h"
-#include "gameplay/pilot.h"
 
 namespace zen::testing {
 namespace {

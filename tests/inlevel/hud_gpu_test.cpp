@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -12,6 +11,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/windows/gameplay_window.h"
 
@@ -84,9 +84,9 @@ TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem
 
   // Light text where the labels lie: the gauge text, the credits, the planet name.
   auto light = [](int r, int g, int b) { return r > 200 && g > 200 && b > 140; };
-  for (zen::Component* label : {static_cast<zen::Component*>(hud->_fuelText.get()),
-                                static_cast<zen::Component*>(hud->_scoreText.get()),
-                                static_cast<zen::Component*>(hud->_planetName.get())}) {
+  for (zen::Component* label :
+       {static_cast<zen::Component*>(hud->_fuelText.get()), static_cast<zen::Component*>(hud->_scoreText.get()),
+        static_cast<zen::Component*>(hud->_planetName.get())}) {
     SCOPED_TRACE(label->gameObject().name());
     zen::Rect r = rectOf(label);
     EXPECT_GT(shot.Count(r, light), 150) << "glyphs inside the label";

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -90,7 +89,9 @@ class InLevelTest : public ::testing::Test {
     T* w = Find<T>();
     return w && w->gameObject().activeInHierarchy();
   }
-  Vantrel::UI::Windows::Base::IWindow* Current() const { return Vantrel::UI::Windows::Base::WindowsManager::Controller().Current(); }
+  Vantrel::UI::Windows::Base::IWindow* Current() const {
+    return Vantrel::UI::Windows::Base::WindowsManager::Controller().Current();
+  }
 
   // Down and up over the centre of `control`, through the input layer.
   void Press(zen::Component* control) {

@@ -16,7 +16,7 @@ namespace {
 
 nlohmann::json SimThroughMenu(const std::string& bot, const std::filesystem::path& dir) {
   zen::testing::ProgramRun run = zen::testing::RunZenthos("sim --level 0 --bot " + bot +
-                                                           " --through-menu --json --seed 1 --data-dir " + dir.string());
+                                                          " --through-menu --json --seed 1 --data-dir " + dir.string());
   const std::string& out = run.out;
   EXPECT_EQ(run.status, 0) << out;
   size_t brace = out.find('{');

@@ -144,7 +144,8 @@ TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
 // The gamepad's Start pauses and plays on, as Escape does.
 TEST_F(InLevelTest, TheGamepadsStartButtonPausesAndGoesBack) {
   StartGame(true, true);
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(index, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(index);
   ASSERT_NE(pad, nullptr) << SDL_GetError();

@@ -1,12 +1,13 @@
 // Pointer and key state across frames, from raw events, scripts and SDL's own events.
+#include "engine/input/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/input/input_state.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/application.h"
@@ -30,7 +31,9 @@ EngineConfig Config(bool gpu) {
 }
 
 using T = RawInputEvent::Type;
-RawInputEvent Mouse(T type, float x = 10, float y = 10, int button = 0) { return RawInputEvent(type, Vec2(x, y), button); }
+RawInputEvent Mouse(T type, float x = 10, float y = 10, int button = 0) {
+  return RawInputEvent(type, Vec2(x, y), button);
+}
 RawInputEvent Finger(T type, int finger, float x = 10, float y = 10) {
   RawInputEvent e(type, Vec2(x, y), finger);
   e.touch = true;
@@ -47,9 +50,11 @@ TEST(PointerState, EdgesFollowTheEventsOfEachFrame) {
     std::vector<std::vector<RawInputEvent>> frames;
     std::vector<Expect> expected;
   } cases[] = {
-      {"press, hold, release", {{Mouse(T::PointerDown)}, {}, {Mouse(T::PointerUp)}, {}},
+      {"press, hold, release",
+       {{Mouse(T::PointerDown)}, {}, {Mouse(T::PointerUp)}, {}},
        {{true, true, false}, {true, false, false}, {false, false, true}, {false, false, false}}},
-      {"a tap within one frame counts once each way", {{Mouse(T::PointerDown), Mouse(T::PointerUp)}, {}},
+      {"a tap within one frame counts once each way",
+       {{Mouse(T::PointerDown), Mouse(T::PointerUp)}, {}},
        {{false, true, true}, {false, false, false}}},
       {"right button is not the pointer", {{Mouse(T::PointerDown, 10, 10, 1)}}, {{false, false, false}}},
       {"release without press", {{Mouse(T::PointerUp)}}, {{false, false, false}}},

@@ -58,11 +58,14 @@ struct SelectionCase {
 TEST_F(MenuTest, TheListSelectsTheSavedLevelAndScrollsToIt) {
   const SelectionCase cases[] = {
       {"fresh save", "", 0, 0.0f},
-      {"won the level after the last one", R"({"lastLevel":2,"levelData":{"3":{"index":3,"stars":2,"isSucceeded":true}}})", 3, 0.3f},
-      {"no result after the last one", R"({"lastLevel":2,"levelData":{"1":{"index":1,"stars":1,"isSucceeded":true}}})", 2, 0.2f},
+      {"won the level after the last one",
+       R"({"lastLevel":2,"levelData":{"3":{"index":3,"stars":2,"isSucceeded":true}}})", 3, 0.3f},
+      {"no result after the last one", R"({"lastLevel":2,"levelData":{"1":{"index":1,"stars":1,"isSucceeded":true}}})",
+       2, 0.2f},
       {"fourth of ten", R"({"lastLevel":3})", 3, 0.3f},
       // Beyond the list: the last level that may be played (0, 1 and 2 here).
-      {"saved level out of range", R"({"lastLevel":12,"levelData":{"1":{"index":1,"stars":3,"isSucceeded":true}}})", 2, 0.2f},
+      {"saved level out of range", R"({"lastLevel":12,"levelData":{"1":{"index":1,"stars":3,"isSucceeded":true}}})", 2,
+       0.2f},
       {"negative saved level", R"({"lastLevel":-4})", 0, 0.0f},
   };
   for (const auto& c : cases) {

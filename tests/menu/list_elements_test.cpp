@@ -37,8 +37,11 @@ TEST_F(MenuTest, EachLevelStateHasItsFrameLockAndStars) {
     bool available;
     int earned;
   };
-  const Case cases[] = {{0, "available", true, 0}, {1, "locked", false, 0}, {3, "finished", true, 2},
-                        {4, "available", true, 0}, {9, "locked", false, 0}};
+  const Case cases[] = {{0, "available", true, 0},
+                        {1, "locked", false, 0},
+                        {3, "finished", true, 2},
+                        {4, "available", true, 0},
+                        {9, "locked", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     PlanetListElement& e = *list->elements()[c.index];
@@ -73,8 +76,10 @@ TEST_F(MenuTest, EachElementRendersItsPlanetUnderItsOwnCameraTenUnitsApart) {
   SceneObject* planet = nullptr;
   for (size_t i = 0; i < root->transform().childCount(); ++i) {
     SceneObject& child = root->transform().GetChild(i)->gameObject();
-    if (auto* c = child.GetComponent<Camera>()) camera = c;
-    else planet = &child;
+    if (auto* c = child.GetComponent<Camera>())
+      camera = c;
+    else
+      planet = &child;
   }
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(planet, nullptr);

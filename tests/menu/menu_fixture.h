@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/menu_windows.h"

@@ -153,8 +153,10 @@ TEST_F(PhysicsTest, ExplosionForcePushesAwayAndFadesWithDistance) {
       EXPECT_EQ(v, Vec3(0));
     } else {
       EXPECT_GT(v.x, 0.0f) << "away from the centre";
-      if (c.upwards > 0) EXPECT_GT(v.y, 0.0f) << "upward modifier lifts";
-      else EXPECT_NEAR(v.y, 0.0f, 1e-6f);
+      if (c.upwards > 0)
+        EXPECT_GT(v.y, 0.0f) << "upward modifier lifts";
+      else
+        EXPECT_NEAR(v.y, 0.0f, 1e-6f);
       // Force 10 at distance 2.5 (closest point) of 15: 10 * (1 - 2.5/15) for 0.02 s on mass 1.
       if (c.upwards == 0) {
         EXPECT_NEAR(glm::length(v), 10 * (1 - 2.5f / 15) * 0.02f, 1e-4f);

@@ -25,7 +25,8 @@ TEST_F(PhysicsTest, OverlapSphereRespectsTheLayerMask) {
       {1 << 7, {}},
       {0, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0.5f, 0, 0), 1, c.mask)), c.expected) << c.mask;
+  for (const auto& c : cases)
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0.5f, 0, 0), 1, c.mask)), c.expected) << c.mask;
 }
 
 TEST_F(PhysicsTest, OverlapSphereSeesWhatThisFrameCreatedOrMoved) {
@@ -71,8 +72,8 @@ TEST_F(PhysicsTest, OverlapFollowsEachShapeAndTheObjectsScale) {
     float r;
     Names_ expected;
   } cases[] = {
-      {Vec3(1.3f, 0, 0), 0.1f, {"box"}},     // inside the turned box's corner (reaches 1.41)
-      {Vec3(1.1f, 0, 1.1f), 0.05f, {}},      // beyond its face (at 1.0 along the diagonal)
+      {Vec3(1.3f, 0, 0), 0.1f, {"box"}},  // inside the turned box's corner (reaches 1.41)
+      {Vec3(1.1f, 0, 1.1f), 0.05f, {}},   // beyond its face (at 1.0 along the diagonal)
       {Vec3(10, 1.9f, 0), 0.1f, {"capsule"}},
       {Vec3(10, 2.2f, 0), 0.1f, {}},
       {Vec3(10.7f, 0, 0), 0.25f, {"capsule"}},
@@ -157,12 +158,12 @@ TEST(PhysicsGeometry, RayAgainstBoxesAndCapsules) {
     bool box, capsule;
     float tBox, tCapsule;
   } cases[] = {
-      {{-5, 0, 0}, {1, 0, 0}, true, true, 4, 4.5f},      // straight at both
-      {{0, -5, 0}, {0, 1, 0}, true, true, 4, 3.5f},      // along the capsule's axis: its cap
-      {{-5, 0.9f, 0}, {1, 0, 0}, true, true, 4, 4.5f},   // the capsule's side
-      {{-5, 3, 0}, {1, 0, 0}, false, false, 0, 0},       // above both
-      {{0, 0, 0}, {1, 0, 0}, false, false, 0, 0},        // from inside
-      {{-5, 0, 0}, {-1, 0, 0}, false, false, 0, 0},      // pointing away
+      {{-5, 0, 0}, {1, 0, 0}, true, true, 4, 4.5f},     // straight at both
+      {{0, -5, 0}, {0, 1, 0}, true, true, 4, 3.5f},     // along the capsule's axis: its cap
+      {{-5, 0.9f, 0}, {1, 0, 0}, true, true, 4, 4.5f},  // the capsule's side
+      {{-5, 3, 0}, {1, 0, 0}, false, false, 0, 0},      // above both
+      {{0, 0, 0}, {1, 0, 0}, false, false, 0, 0},       // from inside
+      {{-5, 0, 0}, {-1, 0, 0}, false, false, 0, 0},     // pointing away
   };
   for (const auto& c : cases) {
     Vec3 d = Normalized(c.dir);

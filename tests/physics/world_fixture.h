@@ -17,7 +17,7 @@ namespace zen::testing {
 class ContactLog : public Behaviour {
   ZEN_OBJECT(ContactLog, Behaviour)
  public:
-  std::vector<std::string> triggers;    // names of the other objects
+  std::vector<std::string> triggers;  // names of the other objects
   std::vector<std::string> collisions;
   std::vector<Collision> records;
   bool destroyOtherImmediately = false;
@@ -51,8 +51,7 @@ class PhysicsTest : public EngineTest {
     c->SetIsTrigger(trigger);
     return c;
   }
-  SphereCollider* Sphere(const std::string& name, const Vec3& pos, float radius, int layer = 0,
-                         bool trigger = false) {
+  SphereCollider* Sphere(const std::string& name, const Vec3& pos, float radius, int layer = 0, bool trigger = false) {
     auto* c = Shape<SphereCollider>(name, pos, layer, trigger);
     c->SetRadius(radius);
     return c;

@@ -98,8 +98,9 @@ TEST(Shots, EveryPlanetHasItsOwnPictureUnderAStarrySky) {
   std::vector<Picture> pictures;
   for (int level = 0; level < 10; ++level) {
     const std::string png = (dir / ("planet" + std::to_string(level + 1) + ".png")).string();
-    Result run = Zenthos("shot --scene _Gameplay --level " + std::to_string(level) + " --frames 60 --seed 3 --size 640x360 --out " +
-                         png + " --data-dir " + (dir / "data").string());
+    Result run =
+        Zenthos("shot --scene _Gameplay --level " + std::to_string(level) +
+                " --frames 60 --seed 3 --size 640x360 --out " + png + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(run.status, 0) << "planet " << level + 1;
     Picture p;
     int n = 0;
@@ -113,7 +114,8 @@ TEST(Shots, EveryPlanetHasItsOwnPictureUnderAStarrySky) {
   }
   for (size_t a = 0; a < pictures.size(); ++a)
     for (size_t b = a + 1; b < pictures.size(); ++b)
-      EXPECT_GT(MeanDifference(pictures[a], pictures[b]), 6.0) << "planets " << a + 1 << " and " << b + 1 << " look alike";
+      EXPECT_GT(MeanDifference(pictures[a], pictures[b]), 6.0)
+          << "planets " << a + 1 << " and " << b + 1 << " look alike";
   fs::remove_all(dir);
 }
 

@@ -83,7 +83,8 @@ TEST_P(PlanetContentTest, LoadsAndPlaysCleanlyWithSpacedSpheresAndItsOwnPreview)
   // An enemy flies over every planet; on the first three it is a scout without hostile fire.
   SceneObject* enemy = SceneObject::Find("vraj");
   ASSERT_NE(enemy, nullptr);
-  EXPECT_EQ(!enemy->GetComponentsInChildren<ParticleDestroyShip>(true).empty(), index >= 3) << "hostile fire on planet " << index + 1;
+  EXPECT_EQ(!enemy->GetComponentsInChildren<ParticleDestroyShip>(true).empty(), index >= 3)
+      << "hostile fire on planet " << index + 1;
 
   // The preview: the same planet (seed, palette, ring) on the preview layer, with its mesh.
   auto preview = Resources::Load<Template>(PlanetsDB::Instance()->UIPlanets[index].value);

@@ -1,12 +1,13 @@
 // The sky's generated meshes and which look a camera draws; the planet generator's seas,
 // craters and rings.
+#include "engine/render/sky.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
-#include "engine/render/sky.h"
 #include "support/scratch_dir.h"
 
 namespace zen::testing {
@@ -17,7 +18,8 @@ class SkyTest : public ::testing::Test {
   static EngineConfig Config() {
     // The render tests' small scene: a camera and a few meshes, no UI.
     EngineConfig cfg;
-    cfg.assetRoots = {std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data", ZENTHOS_ASSETS_DIR};
+    cfg.assetRoots = {std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data",
+                      ZENTHOS_ASSETS_DIR};
     cfg.dataDir = ScratchDataDir("sky");
     cfg.headless = true;
     cfg.mute = true;

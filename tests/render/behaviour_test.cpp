@@ -157,7 +157,7 @@ TEST_F(Behaviours, ScriptedPressesReachTheObjectUnderThePointer) {
   const Vec2 centre(100, 50), corner(5, 5);
   ScriptedInput::Play({{0.05f, ScriptedEvent::PointerDown(centre)},
                        {0.10f, ScriptedEvent::PointerMove(corner)},
-                       {0.15f, ScriptedEvent::PointerUp(corner)},  // released off the object
+                       {0.15f, ScriptedEvent::PointerUp(corner)},    // released off the object
                        {0.20f, ScriptedEvent::PointerDown(corner)},  // pressed on nothing
                        {0.25f, ScriptedEvent::PointerUp(centre)}});
   Frames(20);

@@ -1,10 +1,11 @@
 // Cameras without a GPU: world-to-screen conversions, the main camera, culling masks and
 // camera order as the renderer reports them.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "render_fixture.h"
@@ -39,11 +40,8 @@ TEST_F(Headless, WorldToScreenAndBack) {
   struct Case {
     Vec3 world, screen;
   } cases[] = {
-      {{0, 0, 10}, {100, 50, 10}},
-      {{20, 0, 10}, {200, 50, 10}},
-      {{0, -10, 10}, {100, 0, 10}},
-      {{-10, 5, 10}, {50, 75, 10}},
-      {{0, 0, 2}, {100, 50, 2}},
+      {{0, 0, 10}, {100, 50, 10}},  {{20, 0, 10}, {200, 50, 10}}, {{0, -10, 10}, {100, 0, 10}},
+      {{-10, 5, 10}, {50, 75, 10}}, {{0, 0, 2}, {100, 50, 2}},
   };
   for (const auto& c : cases) {
     Vec3 s = cam->WorldToScreenPoint(c.world);

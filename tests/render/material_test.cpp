@@ -1,10 +1,11 @@
 // Materials, property blocks and meshes: values by property name, per-renderer overrides,
 // primitive and planet geometry, glTF loading, texture pixel updates.
+#include "engine/render/material.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/draw2d.h"
-#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "render_fixture.h"
@@ -55,8 +56,8 @@ TEST(Meshes, PrimitivesAndPlanetsFaceOutwards) {
   struct Case {
     const char* name;
     std::shared_ptr<Mesh> mesh;
-  } cases[] = {{"sphere", MakeSphere()},     {"box", MakeBox()},         {"cylinder", MakeCylinder()},
-               {"cone", MakeCone()},         {"capsule", MakeCapsule()}, {"planet", GeneratePlanet(planet)}};
+  } cases[] = {{"sphere", MakeSphere()}, {"box", MakeBox()},         {"cylinder", MakeCylinder()},
+               {"cone", MakeCone()},     {"capsule", MakeCapsule()}, {"planet", GeneratePlanet(planet)}};
   for (const auto& c : cases) {
     const Mesh& m = *c.mesh;
     ASSERT_GT(m.triangleCount(), 0u) << c.name;

@@ -2,10 +2,10 @@
 // through SDL's offscreen EGL driver. A GPU engine that cannot be made fails the test.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"

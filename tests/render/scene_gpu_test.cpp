@@ -54,7 +54,9 @@ TEST_F(SceneGpu, PlanetInTheCentreClearColourAtTheCornersPreviewOnTheQuad) {
 
 TEST_F(SceneGpu, ParticlesAndPrimitivesAppearWhereTheCameraPutsThem) {
   Picture pic = ReadScreen(*engine);
-  auto differsFromClear = [&](Vec2 p) { return !Near(pic.At(static_cast<int>(p.x), static_cast<int>(p.y)), 26, 26, 51, 12); };
+  auto differsFromClear = [&](Vec2 p) {
+    return !Near(pic.At(static_cast<int>(p.x), static_cast<int>(p.y)), 26, 26, 51, 12);
+  };
   for (const char* name : {"Box", "Cylinder", "Cone", "Capsule"}) EXPECT_TRUE(differsFromClear(ScreenOf(name))) << name;
   // Sparks rise from their emitter: somewhere just above it is not the clear colour.
   Vec2 sparks = ScreenOf("Sparks");
@@ -69,7 +71,10 @@ TEST_F(SceneGpu, RenderTextureHoldsOnlyTheCulledLayer) {
   ASSERT_TRUE(link && link->texture());
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(RenderBackend::Active()->ReadTarget(*link->texture(), rgba));
-  auto at = [&](int x, int y) { const uint8_t* p = &rgba[(y * 128 + x) * 4]; return Rgba{p[0], p[1], p[2], p[3]}; };
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &rgba[(y * 128 + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  };
   Rgba centre = at(64, 64), corner = at(2, 2);
   EXPECT_TRUE(Near(centre, 26, 230, 51, 8));  // the green sphere, unlit, decoy not drawn
   EXPECT_EQ(corner.a, 0);                     // transparent clear around it
@@ -118,7 +123,10 @@ TEST_F(SceneGpu, TwoDimensionalQuadsDrawOverTheSceneClippedAndTextured) {
   Picture pic = ReadScreen(*engine);
   EXPECT_TRUE(Near(pic.At(30, 30), 255, 255, 255));
   EXPECT_TRUE(Near(pic.At(110, 30), 0, 255, 0));
-  auto same = [&](int x, int y) { Rgba a = pic.At(x, y), b = before.At(x, y); return Near(a, b.r, b.g, b.b, 0); };
+  auto same = [&](int x, int y) {
+    Rgba a = pic.At(x, y), b = before.At(x, y);
+    return Near(a, b.r, b.g, b.b, 0);
+  };
   EXPECT_TRUE(same(95, 30));                        // clipped away: the scene shows
   EXPECT_TRUE(Near(pic.At(205, 30), 255, 0, 255));  // opaque half of the glyph
   EXPECT_TRUE(same(235, 30));                       // transparent half

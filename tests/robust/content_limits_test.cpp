@@ -50,14 +50,18 @@ class ContentLimits : public ::testing::Test {
 
 TEST_F(ContentLimits, BrokenFilesAreContentErrorsNamingFileAndPlace) {
   const std::vector<Broken> cases = {
-      {"children nested 10,000 deep", R"({"objects":[)" + Nested(R"({"name":"a","children":[)", "", "]}", 10000) + "]}",
+      {"children nested 10,000 deep",
+       R"({"objects":[)" + Nested(R"({"name":"a","children":[)", "", "]}", 10000) + "]}",
        {"nested deeper than 64 levels"}},
-      {"a field value nested 200,000 deep", SceneWithGenerator(R"("palette":)" + Nested("[", "", "]", 200000)),
+      {"a field value nested 200,000 deep",
+       SceneWithGenerator(R"("palette":)" + Nested("[", "", "]", 200000)),
        {"nested deeper than 64 levels", "palette"}},
       {"a number beyond a double", SceneWithGenerator(R"("radius": 1e400)"), {"radius", "1e400"}},
       {"a name that is a number", R"({"objects":[{"name": 5}]})", {"field 'name'", "a string"}},
       {"a name that is an array", R"({"objects":[{"name": ["a"]}]})", {"field 'name'", "a string"}},
-      {"an integer beyond 64 bits", SceneWithGenerator(R"("seed": 5.1e19)"), {"field 'seed'", "-2147483648 to 2147483647"}},
+      {"an integer beyond 64 bits",
+       SceneWithGenerator(R"("seed": 5.1e19)"),
+       {"field 'seed'", "-2147483648 to 2147483647"}},
       {"an integer of 1e300", SceneWithGenerator(R"("seed": 1e300)"), {"field 'seed'"}},
       {"2^40 in a 32-bit field", SceneWithGenerator(R"("seed": 1099511627776)"), {"field 'seed'"}},
       {"1e39 in a float", R"({"objects":[{"name":"a","position":[1e39, 0, 0]}]})", {"field 'position'", "float"}},
@@ -99,7 +103,8 @@ TEST(ContentAtStart, ABrokenPlanetRegistryIsAContentErrorNamingItsFile) {
 
 TEST(ContentAtStart, ALevelWhosePlanetTemplateIsMissingIsAnErrorAndDoesNotStart) {
   ScratchFolder data, assets;
-  WriteText(assets.path / "PlanetsDB.json", R"({"type":"PlanetsDB","ScenePlanets":[{"value":"_Zenthos/Planets/Nowhere"}],
+  WriteText(assets.path / "PlanetsDB.json",
+            R"({"type":"PlanetsDB","ScenePlanets":[{"value":"_Zenthos/Planets/Nowhere"}],
                                                   "UIPlanets":[{"value":"_Zenthos/Planets/Planet1_UI"}]})");
   zen::Engine engine(GameConfig(data.path, assets.path));
   engine.Start();

@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/startup.h"
@@ -95,7 +94,7 @@ TEST(KillDuringSave, EveryKillLeavesOldOrNewCompleteFilesAndTheGameStartsOnThem)
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMicros(0, 8000);
 
-  int committed = 0;               // what save.json held after the previous kill
+  int committed = 0;                // what save.json held after the previous kill
   std::optional<float> volumeLeft;  // what settings.json held then (nothing: no file yet)
   int unreadable = 0, lost = 0, bad = 0, cycle = 0;
   for (; cycle < cycles; ++cycle) {

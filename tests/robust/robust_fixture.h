@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "support/game_config.h"

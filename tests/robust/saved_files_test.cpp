@@ -31,7 +31,8 @@ TEST(SavedFiles, TheLastFiveUnreadableSavesAreKept) {
   }
   // Newest first: "save.json.bad" is run 7, ".bad.1" run 6, ... ".bad.4" run 3.
   EXPECT_EQ(ReadText(data.path / "save.json.bad"), "broken 7");
-  for (int n = 1; n <= 4; ++n) EXPECT_EQ(ReadText(data.path / ("save.json.bad." + std::to_string(n))), "broken " + std::to_string(7 - n));
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_EQ(ReadText(data.path / ("save.json.bad." + std::to_string(n))), "broken " + std::to_string(7 - n));
   EXPECT_FALSE(fs::exists(data.path / "save.json.bad.5"));
 }
 

@@ -1,5 +1,7 @@
 // Starting, finishing, restarting and pausing levels, and what a finish books into the
 // save file.
+#include "save/level_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
-#include "save/level_manager.h"
 #include "save/save_file.h"
 #include "save_fixture.h"
 
@@ -90,8 +91,10 @@ TEST_F(LevelManagerTest, StartingOrFinishingALevelUnpauses) {
     SCOPED_TRACE(finish ? "finish" : "start");
     if (finish) manager.StartNewLevel(0);
     manager.SetIsPaused(true);
-    if (finish) manager.FinishCurrentLevel(false);
-    else manager.StartNewLevel(0);
+    if (finish)
+      manager.FinishCurrentLevel(false);
+    else
+      manager.StartNewLevel(0);
     EXPECT_FALSE(manager.IsPaused());
     EXPECT_EQ(zen::Time::timeScale(), 1.0f);
   }

@@ -1,10 +1,11 @@
 // The level and progress types are reachable by their dotted names, as bindings and
 // by-name calls reach them.
+#include "engine/core/reflection.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
 
-#include "engine/core/reflection.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
 #include "save/settings.h"
@@ -37,7 +38,8 @@ TEST_F(SaveReflectionTest, PropertiesAndOperationsWorkByName) {
 
   Type("Vantrel.Save.Settings").FindField("MusicVolume")->set(Settings::Instance(), std::any(0.4f));
   EXPECT_EQ(Settings::Instance()->MusicVolume(), 0.4f);
-  EXPECT_EQ(std::any_cast<float>(Type("Vantrel.Save.Settings").FindField("EffectsVolume")->get(Settings::Instance())), 1.0f);
+  EXPECT_EQ(std::any_cast<float>(Type("Vantrel.Save.Settings").FindField("EffectsVolume")->get(Settings::Instance())),
+            1.0f);
 
   Call("Vantrel.Save.RuntimeLevelManager", "StartNewLevel", &manager, {std::any(int32_t{3})});
   ASSERT_NE(manager.Current(), nullptr);

@@ -1,10 +1,10 @@
 // Pickup scoring, the order of a level's events, its fuel limits and star ratings.
+#include "save/runtime_level.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "save/runtime_level.h"
 
 using Vantrel::Save::LevelData;
 using Vantrel::Save::RuntimeLevel;
@@ -16,7 +16,8 @@ namespace {
 // Every event of a level as one line, in the order raised.
 struct EventLog {
   explicit EventLog(RuntimeLevel& level) {
-    level.OnScoreChange.Subscribe([this](int s, int c) { lines.push_back("score " + std::to_string(s) + " " + std::to_string(c)); });
+    level.OnScoreChange.Subscribe(
+        [this](int s, int c) { lines.push_back("score " + std::to_string(s) + " " + std::to_string(c)); });
     level.OnFuelChange.Subscribe([this](float f) { lines.push_back("fuel " + std::to_string(static_cast<int>(f))); });
     level.OnFuelOffLimit.Subscribe([this](bool w) { lines.push_back(w ? "limit win" : "limit loss"); });
     level.OnPickUp.Subscribe([this](bool p) { lines.push_back(p ? "pickup right" : "pickup wrong"); });
@@ -40,10 +41,16 @@ struct ScoringCase {
 
 TEST(RuntimeLevelTest, PickupsScoreWithCombosAndWrongPicksCost100) {
   const std::vector<ScoringCase> cases = {
-      {"five right picks", "RRRRR", 700, 50,
+      {"five right picks",
+       "RRRRR",
+       700,
+       50,
        {"score 100 100", "score 220 120", "score 360 140", "score 520 160", "score 700 180"}},
       {"wrong pick at 0 stays at 0 but reports -100", "W", 0, -10, {"score 0 -100"}},
-      {"wrong pick restarts the combo at 100", "RRWR", 220, 20,
+      {"wrong pick restarts the combo at 100",
+       "RRWR",
+       220,
+       20,
        {"score 100 100", "score 220 120", "score 120 -100", "score 220 100"}},
       {"floor at 0 reports the unclamped change", "RWW", 0, -10, {"score 100 100", "score 0 -100", "score 0 -100"}},
   };
@@ -53,7 +60,8 @@ TEST(RuntimeLevelTest, PickupsScoreWithCombosAndWrongPicksCost100) {
     level.SetMaxFuelCount(1000);
     level.SetFuel(100);  // away from both limits
     std::vector<std::string> scores;
-    level.OnScoreChange.Subscribe([&](int s, int d) { scores.push_back("score " + std::to_string(s) + " " + std::to_string(d)); });
+    level.OnScoreChange.Subscribe(
+        [&](int s, int d) { scores.push_back("score " + std::to_string(s) + " " + std::to_string(d)); });
     Picks(level, c.picks);
     EXPECT_EQ(level.Score(), c.score);
     EXPECT_FLOAT_EQ(level.Fuel(), 100.0f + c.fuel);
@@ -71,10 +79,22 @@ TEST(RuntimeLevelTest, APickThatReachesALimitSignalsBeforeThePickupAndBeforeCoun
     Stars starsSeenAtLimit, starsAfter;
   };
   const std::vector<Case> cases = {
-      {"right pick over the limit, no clamp", 250, 245, "", true,
-       {"score 100 100", "fuel 255", "limit win", "pickup right"}, Stars::Three, Stars::Three},
-      {"third wrong pick below zero", 100, 25, "WW", false,
-       {"score 0 -100", "fuel -5", "limit loss", "pickup wrong"}, Stars::Three, Stars::Two},
+      {"right pick over the limit, no clamp",
+       250,
+       245,
+       "",
+       true,
+       {"score 100 100", "fuel 255", "limit win", "pickup right"},
+       Stars::Three,
+       Stars::Three},
+      {"third wrong pick below zero",
+       100,
+       25,
+       "WW",
+       false,
+       {"score 0 -100", "fuel -5", "limit loss", "pickup wrong"},
+       Stars::Three,
+       Stars::Two},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

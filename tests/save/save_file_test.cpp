@@ -1,5 +1,7 @@
 // "save.json": exact bytes, reading by key, unusable files, the best-result and unlock rules
 // and what happens when the file cannot be written.
+#include "save/save_file.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "save/save_file.h"
 #include "save_fixture.h"
 
 using Vantrel::Save::LevelData;
@@ -98,32 +99,73 @@ TEST_F(SaveFileTest, ReadsMembersByKeyAndTheLaterLastLevelWins) {
     std::vector<std::string> results;
   };
   const std::vector<Case> cases = {
-      {"reordered members", R"({"LastSelectedLevel":3,"levelData":{"2":{"isSucceeded":true,"stars":1,"index":2}},"lastLevel":3,"credits":40})",
-       40, 3, {"2:2/1/t/0"}},
+      {"reordered members",
+       R"({"LastSelectedLevel":3,"levelData":{"2":{"isSucceeded":true,"stars":1,"index":2}},"lastLevel":3,"credits":40})",
+       40,
+       3,
+       {"2:2/1/t/0"}},
       {"unknown keys, a stored score and whitespace are ignored",
-       "{ \"credits\" : 5,\n \"bonus\":[1,{\"lastLevel\":9}],\n \"levelData\":{\"0\":{\"index\":0,\"stars\":3,\"isSucceeded\":true,\"score\":900}} }",
-       5, 0, {"0:0/3/t/0"}},
+       "{ \"credits\" : 5,\n \"bonus\":[1,{\"lastLevel\":9}],\n "
+       "\"levelData\":{\"0\":{\"index\":0,\"stars\":3,\"isSucceeded\":true,\"score\":900}} }",
+       5,
+       0,
+       {"0:0/3/t/0"}},
       {"missing keys keep start values", R"({"levelData":{"1":{}}})", 0, 0, {"1:0/0/f/0"}},
       {"empty object", "{}", 0, 0, {}},
-      {"null members count as missing", R"({"credits":null,"lastLevel":null,"levelData":null,"LastSelectedLevel":4})", 0, 4, {}},
+      {"null members count as missing",
+       R"({"credits":null,"lastLevel":null,"levelData":null,"LastSelectedLevel":4})",
+       0,
+       4,
+       {}},
       {"lastLevel first, LastSelectedLevel later", R"({"lastLevel":1,"LastSelectedLevel":2})", 0, 2, {}},
       {"LastSelectedLevel first, lastLevel later", R"({"LastSelectedLevel":2,"lastLevel":1})", 0, 1, {}},
       {"only lastLevel", R"({"lastLevel":6})", 0, 6, {}},
-      {"a repeated key counts where it last occurs", R"({"lastLevel":1,"LastSelectedLevel":2,"lastLevel":3})", 0, 3, {}},
-      {"the repeated one wins with its last value", R"({"LastSelectedLevel":4,"lastLevel":1,"LastSelectedLevel":2})", 0, 2, {}},
-      {"nested keys of that name do not count", R"({"lastLevel":1,"LastSelectedLevel":2,"x":{"lastLevel":9}})", 0, 2, {}},
+      {"a repeated key counts where it last occurs",
+       R"({"lastLevel":1,"LastSelectedLevel":2,"lastLevel":3})",
+       0,
+       3,
+       {}},
+      {"the repeated one wins with its last value",
+       R"({"LastSelectedLevel":4,"lastLevel":1,"LastSelectedLevel":2})",
+       0,
+       2,
+       {}},
+      {"nested keys of that name do not count",
+       R"({"lastLevel":1,"LastSelectedLevel":2,"x":{"lastLevel":9}})",
+       0,
+       2,
+       {}},
       {"repeated credits: the last value", R"({"credits":1,"credits":2})", 2, 0, {}},
-      {"repeated level: first place, last value", R"({"levelData":{"0":{"stars":1},"1":{"stars":2},"0":{"stars":3}}})", 0, 0,
+      {"repeated level: first place, last value",
+       R"({"levelData":{"0":{"stars":1},"1":{"stars":2},"0":{"stars":3}}})",
+       0,
+       0,
        {"0:0/3/f/0", "1:0/2/f/0"}},
-      {"the key comes from the member name, not from index", R"({"levelData":{"7":{"index":2,"stars":3,"isSucceeded":true}}})",
-       0, 0, {"7:2/3/t/0"}},
+      {"the key comes from the member name, not from index",
+       R"({"levelData":{"7":{"index":2,"stars":3,"isSucceeded":true}}})",
+       0,
+       0,
+       {"7:2/3/t/0"}},
       {"unknown members of any shape are skipped whole",
        R"({"a":[[{"credits":7}],{"levelData":{}}],"credits":3,"levelData":{"1":{"extra":{"stars":[0]},"stars":2,"more":[{}]}}})",
-       3, 0, {"1:0/2/f/0"}},
-      {"a repeated levelData replaces the earlier one", R"({"levelData":{"0":{"stars":1}},"levelData":{"4":{"stars":2}}})", 0, 0,
+       3,
+       0,
+       {"1:0/2/f/0"}},
+      {"a repeated levelData replaces the earlier one",
+       R"({"levelData":{"0":{"stars":1}},"levelData":{"4":{"stars":2}}})",
+       0,
+       0,
        {"4:0/2/f/0"}},
-      {"a later null result removes the level", R"({"levelData":{"0":{"stars":1},"1":{},"0":null}})", 0, 0, {"1:0/0/f/0"}},
-      {"integral numbers written as decimals", R"({"credits":12.0,"levelData":{"3":{"stars":2.0}}})", 12, 0, {"3:0/2/f/0"}},
+      {"a later null result removes the level",
+       R"({"levelData":{"0":{"stars":1},"1":{},"0":null}})",
+       0,
+       0,
+       {"1:0/0/f/0"}},
+      {"integral numbers written as decimals",
+       R"({"credits":12.0,"levelData":{"3":{"stars":2.0}}})",
+       12,
+       0,
+       {"3:0/2/f/0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,8 +236,8 @@ TEST_F(SaveFileTest, CreditsSetterIgnoresEqualValuesAndStoresNegativesAsZeroWith
     int start, value, stored;
     bool writes;
   };
-  const std::vector<Case> cases = {{1000, 1000, 1000, false}, {1000, -5, 0, false}, {1000, 1300, 1300, true},
-                                   {1000, 0, 0, true},        {0, -1, 0, false}};
+  const std::vector<Case> cases = {
+      {1000, 1000, 1000, false}, {1000, -5, 0, false}, {1000, 1300, 1300, true}, {1000, 0, 0, true}, {0, -1, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " -> " + std::to_string(c.value));
     SaveFile& save = LoadFrom(R"({"credits":)" + std::to_string(c.start) + "}");
@@ -239,8 +281,10 @@ TEST_F(SaveFileTest, AddKeepsTheBestResultPerLevel) {
 }
 
 TEST_F(SaveFileTest, ALevelOpensWhenItOrTheOneBelowIsStored) {
-  SaveFile& save = LoadFrom(R"({"levelData":{"0":{"index":0,"stars":3,"isSucceeded":true},"1":{"index":1,"stars":1,"isSucceeded":true}}})");
-  const std::vector<std::pair<int, bool>> cases = {{0, true}, {1, true}, {2, true}, {3, false}, {-1, false}, {INT_MIN, false}};
+  SaveFile& save = LoadFrom(
+      R"({"levelData":{"0":{"index":0,"stars":3,"isSucceeded":true},"1":{"index":1,"stars":1,"isSucceeded":true}}})");
+  const std::vector<std::pair<int, bool>> cases = {{0, true},  {1, true},   {2, true},
+                                                   {3, false}, {-1, false}, {INT_MIN, false}};
   for (auto [index, open] : cases) EXPECT_EQ(save.IsAvailable(index), open) << index;
   EXPECT_TRUE(LoadFrom("{}").IsAvailable(0));
 }

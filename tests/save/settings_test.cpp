@@ -1,5 +1,7 @@
 // "settings.json": the float form, exact bytes, reading by key, unusable files, and the
 // data folder each engine reads and writes.
+#include "save/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,13 +13,12 @@
 #include <vector>
 
 #include "save/json_values.h"
-#include "save/settings.h"
 #include "save_fixture.h"
 
-using Vantrel::Save::FormatFloat;
-using Vantrel::Save::Settings;
 using save_test::ReadText;
 using save_test::WriteText;
+using Vantrel::Save::FormatFloat;
+using Vantrel::Save::Settings;
 
 namespace {
 
@@ -38,10 +39,22 @@ class SettingsTest : public save_test::DataDirTest {
 
 TEST(FloatTextTest, ShortestFormThatReadsBackWithADecimalPoint) {
   const std::vector<std::pair<float, const char*>> cases = {
-      {1.0f, "1.0"},         {0.2f, "0.2"},    {0.0f, "0.0"},     {-0.0f, "-0.0"},   {0.5f, "0.5"},
-      {0.1f, "0.1"},         {1.0f / 3, "0.33333334"}, {100.0f, "100.0"}, {0.75f, "0.75"}, {16777216.0f, "16777216.0"},
-      {1e-5f, "0.00001"},    {1e-7f, "1e-07"}, {1e20f, "1e+20"},  {-2.5f, "-2.5"},
-      {std::numeric_limits<float>::quiet_NaN(), "null"},          {std::numeric_limits<float>::infinity(), "null"},
+      {1.0f, "1.0"},
+      {0.2f, "0.2"},
+      {0.0f, "0.0"},
+      {-0.0f, "-0.0"},
+      {0.5f, "0.5"},
+      {0.1f, "0.1"},
+      {1.0f / 3, "0.33333334"},
+      {100.0f, "100.0"},
+      {0.75f, "0.75"},
+      {16777216.0f, "16777216.0"},
+      {1e-5f, "0.00001"},
+      {1e-7f, "1e-07"},
+      {1e20f, "1e+20"},
+      {-2.5f, "-2.5"},
+      {std::numeric_limits<float>::quiet_NaN(), "null"},
+      {std::numeric_limits<float>::infinity(), "null"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(FormatFloat(value), text);
 }

@@ -1,25 +1,27 @@
 // The files are read by start-up hooks before the first scene loads, and a run that changes
 // nothing leaves them exactly as they were.
+#include "engine/core/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "engine/core/startup.h"
 #include "save/save_file.h"
 #include "save/settings.h"
 #include "save_fixture.h"
 
-using Vantrel::Save::SaveFile;
-using Vantrel::Save::Settings;
 using save_test::ReadText;
 using save_test::WriteText;
+using Vantrel::Save::SaveFile;
+using Vantrel::Save::Settings;
 
 TEST(StartupTest, SaveFileThenSettingsLoadBeforeTheFirstScene) {
   std::vector<std::pair<std::string, int>> hooks;
   for (const auto* hook : zen::StartupHooks::Of(zen::StartupPhase::BeforeSceneLoad))
-    if (hook->name == "SaveFile.LoadSaveFile" || hook->name == "Settings.Load") hooks.emplace_back(hook->name, hook->order);
+    if (hook->name == "SaveFile.LoadSaveFile" || hook->name == "Settings.Load")
+      hooks.emplace_back(hook->name, hook->order);
   EXPECT_EQ(hooks, (std::vector<std::pair<std::string, int>>{{"SaveFile.LoadSaveFile", 30}, {"Settings.Load", 40}}));
 }
 

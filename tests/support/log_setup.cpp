@@ -3,6 +3,6 @@
 #include "engine/core/log.h"
 
 namespace {
-[[maybe_unused]] const bool kLogConfigured = zen::ConfigureLog({.file = {}, .terminalLevel = zen::LogLevel::Info,
-                                                               .quietVariable = "ZENTHOS_LOG_QUIET"});
+[[maybe_unused]] const bool kLogConfigured =
+    zen::ConfigureLog({.file = {}, .terminalLevel = zen::LogLevel::Info, .quietVariable = "ZENTHOS_LOG_QUIET"});
 }  // namespace

@@ -27,8 +27,8 @@ inline std::string ReadText(const std::filesystem::path& file) {
 // Runs `command` with /bin/sh; stderr is collected through a scratch file.
 inline ProgramRun RunShell(const std::string& command) {
   static int counter = 0;
-  std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("zenthos-test-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::path errFile = std::filesystem::temp_directory_path() /
+                                  ("zenthos-test-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   ProgramRun run;
   FILE* p = popen((command + " 2>" + errFile.string()).c_str(), "r");
   if (!p) return run;

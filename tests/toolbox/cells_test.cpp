@@ -1,9 +1,9 @@
 // The spreadsheet cell types over tables of cells.
+#include "toolbox/cells.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "toolbox/cells.h"
 
 using namespace Spreadsheets;
 
@@ -69,8 +69,8 @@ TEST(Cells, Vectors) {
                                   {"1,", "[1,0]", false},
                                   {"", "[0.0,0.0]", false},
                                   {" 1 , 2.5 ", "[1,2.5]", true},
-                                  {"3", "[3]", false},           // no comma
-                                  {"1,2,3", "[1,2,3]", false},   // three numbers
+                                  {"3", "[3]", false},          // no comma
+                                  {"1,2,3", "[1,2,3]", false},  // three numbers
                                   {"1,x", "[1,x]", false},
                               });
   Check(SpreadsheetVector3(), {
@@ -82,11 +82,12 @@ TEST(Cells, Vectors) {
 
 TEST(Cells, TypeNamesAndBaseBehaviour) {
   const std::unique_ptr<SpreadsheetType> types[] = {
-      std::make_unique<SpreadsheetBool>(), std::make_unique<SpreadsheetFloat>(), std::make_unique<SpreadsheetInt>(),
-      std::make_unique<SpreadsheetString>(), std::make_unique<SpreadsheetVector2>(),
-      std::make_unique<SpreadsheetVector3>()};
+      std::make_unique<SpreadsheetBool>(),    std::make_unique<SpreadsheetFloat>(),
+      std::make_unique<SpreadsheetInt>(),     std::make_unique<SpreadsheetString>(),
+      std::make_unique<SpreadsheetVector2>(), std::make_unique<SpreadsheetVector3>()};
   const char* names[] = {"bool", "float", "int", "string", "Vector2", "Vector3"};
-  const VarType kinds[] = {VarType::_bool, VarType::_float, VarType::_int, VarType::_string, VarType::_Vector2, VarType::_Vector3};
+  const VarType kinds[] = {VarType::_bool,   VarType::_float,   VarType::_int,
+                           VarType::_string, VarType::_Vector2, VarType::_Vector3};
   for (size_t i = 0; i < std::size(types); ++i) {
     EXPECT_EQ(types[i]->GetTypeName("ignored", "ignored"), names[i]);
     EXPECT_EQ(types[i]->type, kinds[i]);

@@ -1,10 +1,11 @@
 // The scriptable dictionary: rebuilding from the stored lists, writing them back, and the
 // round trips through an owner's stored form and through cloning.
+#include "toolbox/dictionary.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/template.h"
 #include "fixture.h"
-#include "toolbox/dictionary.h"
 
 class TableOwner : public zen::DataAsset {
   ZEN_OBJECT(TableOwner, zen::DataAsset)
@@ -44,8 +45,8 @@ TEST(Dictionary, LoadRebuildsFromTheLists) {
     E expected;
   };
   const Case cases[] = {
-      {{"a", "b"}, {"1"}, {{"a", "1"}, {"b", ""}}},      // short value list
-      {{"a", "a"}, {"1", "2"}, {{"a", "2"}}},            // the last pair wins
+      {{"a", "b"}, {"1"}, {{"a", "1"}, {"b", ""}}},  // short value list
+      {{"a", "a"}, {"1", "2"}, {{"a", "2"}}},        // the last pair wins
       {{}, {"1"}, {}},
       {{"x", "y", "x"}, {"1", "2"}, {{"x", ""}, {"y", "2"}}},
   };

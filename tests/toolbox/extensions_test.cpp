@@ -1,5 +1,7 @@
 // Scene-object extensions: the tables of cases for the pure helpers, and the helpers over
 // objects, transforms, routines, physics and audio.
+#include "toolbox/extensions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "engine/physics/collider.h"
 #include "engine/render/animation.h"
 #include "fixture.h"
-#include "toolbox/extensions.h"
 
 class Pinger : public zen::Behaviour {
   ZEN_OBJECT(Pinger, zen::Behaviour)
@@ -24,7 +25,8 @@ using zen::Vec2;
 using zen::Vec3;
 
 TEST(Extensions, ClampAngle180WrapsOnce) {
-  const std::pair<float, float> cases[] = {{-190, 170}, {200, -160}, {-600, -240}, {0, 0}, {180, 180}, {-180, -180}, {540, 180}};
+  const std::pair<float, float> cases[] = {{-190, 170}, {200, -160},  {-600, -240}, {0, 0},
+                                           {180, 180},  {-180, -180}, {540, 180}};
   for (auto [in, out] : cases) EXPECT_FLOAT_EQ(CustomExtensions::ClampAngle180(in), out) << in;
 }
 
@@ -32,7 +34,8 @@ TEST(Extensions, SnapRoundsHalvesToEven) {
   struct Case {
     float value, snap, expected;
   };
-  const Case cases[] = {{2.5f, 1, 2}, {3.5f, 1, 4}, {-2.5f, 1, -2}, {0.74f, 0.5f, 0.5f}, {0.76f, 0.5f, 1.0f}, {7, 5, 5}};
+  const Case cases[] = {{2.5f, 1, 2},        {3.5f, 1, 4},        {-2.5f, 1, -2},
+                        {0.74f, 0.5f, 0.5f}, {0.76f, 0.5f, 1.0f}, {7, 5, 5}};
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(RuntimeExtensionsTools::Snap(c.value, c.snap), c.expected) << c.value << " by " << c.snap;
     EXPECT_FLOAT_EQ(DraggableAttribute::Snap(c.value, c.snap), c.expected);
@@ -47,8 +50,10 @@ TEST(Extensions, ComparisonsAndMasks) {
     int mask, layer;
     bool expected;
   };
-  const MaskCase masks[] = {{1 << 1, 33, true}, {1 << 1, 1, true}, {1 << 1, 2, false}, {1 << 31, 31, true}, {0, 0, false}};
-  for (const auto& c : masks) EXPECT_EQ(RuntimeExtensionsTools::Contains(LayerMask{c.mask}, c.layer), c.expected) << c.layer;
+  const MaskCase masks[] = {
+      {1 << 1, 33, true}, {1 << 1, 1, true}, {1 << 1, 2, false}, {1 << 31, 31, true}, {0, 0, false}};
+  for (const auto& c : masks)
+    EXPECT_EQ(RuntimeExtensionsTools::Contains(LayerMask{c.mask}, c.layer), c.expected) << c.layer;
   EXPECT_TRUE(RuntimeExtensionsTools::Contains(HideFlags::DontSave, HideFlags::DontSaveInEditor));
   EXPECT_FALSE(RuntimeExtensionsTools::Contains(HideFlags::HideInHierarchy, HideFlags::DontSave));
   EXPECT_EQ(ExtensionsTools::MathAbs(-0.0f), 0.0f);
@@ -86,7 +91,7 @@ TEST(Extensions, DirectionalAngleIsClockwiseSeenFromUp) {
 TEST(Extensions, FindClosestPoints) {
   const Vec3 p(0);
   const std::vector<Vec3> tie{{1, 0, 0}, {-1, 0, 0}};
-  EXPECT_EQ(CustomExtensions::FindClosest(p, tie), Vec3(-1, 0, 0));  // the later of two at equal distance
+  EXPECT_EQ(CustomExtensions::FindClosest(p, tie), Vec3(-1, 0, 0));               // the later of two at equal distance
   EXPECT_EQ(CustomExtensions::FindClosest(p, tie, Vec3(1, 1, 0)), std::nullopt);  // not one of the six
   EXPECT_EQ(CustomExtensions::FindClosest(p, tie, zen::vec3::right), Vec3(1, 0, 0));
   const std::vector<Vec3> around{{0, 5, 0}, {0, -1, 0}, {0, 2, 0}, {0, 0, 0}};

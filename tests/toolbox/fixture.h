@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
+#include "support/game_config.h"
 #include "support/scratch_dir.h"
 
 class EngineTest : public ::testing::Test {

@@ -1,10 +1,11 @@
 // Per-renderer property instancing: group heads, block hand-out, value kinds, the switch,
 // profile modes and the seeded draws.
+#include "toolbox/instancing.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "fixture.h"
-#include "toolbox/instancing.h"
 #include "toolbox/random.h"
 
 namespace {
@@ -31,14 +32,17 @@ class Instancing : public EngineTest {
       behaviour->Options.emplace_back(rends.back(), nullptr);
     }
   }
-  SetInstancingBase& Add(int renderer, const std::string& name, Kind kind, bool instanced = true, const std::string& tag = "") {
+  SetInstancingBase& Add(int renderer, const std::string& name, Kind kind, bool instanced = true,
+                         const std::string& tag = "") {
     SetInstancingBase s(nullptr, toolbox::PropertySettings{instanced, name, 0, kind}, renderer);
     s.FillRefs(behaviour);
     s.myTag = tag;
     behaviour->Settings.push_back(std::move(s));
     return behaviour->Settings.back();
   }
-  const zen::MaterialPropertyBlock* BlockOf(int renderer) const { return rends[static_cast<size_t>(renderer)]->propertyBlock(); }
+  const zen::MaterialPropertyBlock* BlockOf(int renderer) const {
+    return rends[static_cast<size_t>(renderer)]->propertyBlock();
+  }
 
   SetInstancingBehaviour* behaviour = nullptr;
   std::vector<zen::MeshRenderer*> rends;
@@ -47,7 +51,7 @@ class Instancing : public EngineTest {
 TEST_F(Instancing, TheGroupHeadDecidesWhetherItsGroupIsApplied) {
   MakeRig(2);
   Add(0, "_A", Kind::Float, false).SelectedFloat = 1;
-  Add(0, "_B", Kind::Float, true).SelectedFloat = 2;   // its head is not instanced
+  Add(0, "_B", Kind::Float, true).SelectedFloat = 2;  // its head is not instanced
   Add(1, "_C", Kind::Float, true).SelectedFloat = 3;
   Add(1, "_D", Kind::Float, false).SelectedFloat = 4;  // its head is, it is not
   behaviour->SetValue();
@@ -184,10 +188,8 @@ TEST_F(Instancing, RandomDrawsAdvanceTheIndexAndRepeatPerGroup) {
     int advance;
   };
   const Case cases[] = {
-      {Kind::Color, Mode::RandomValue, false, 0},
-      {Kind::Vector4, Mode::RandomValue, false, 4},
-      {Kind::Vector2, Mode::RandomValue, false, 2},
-      {Kind::Float, Mode::RandomValue, false, 1},
+      {Kind::Color, Mode::RandomValue, false, 0},   {Kind::Vector4, Mode::RandomValue, false, 4},
+      {Kind::Vector2, Mode::RandomValue, false, 2}, {Kind::Float, Mode::RandomValue, false, 1},
       {Kind::Color, Mode::Profile, true, 1},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,6 @@
 // The seeded table's numbers and strides, and the pick-one helpers.
+#include "toolbox/random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "fixture.h"
-#include "toolbox/random.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ TEST(SeededTableBeforeInit, ReadsZeroAndRangeMin) {
   if (RandomExtensions::State() != -1) {
     // Another test filled the table already: check in a fresh process of this program.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    int rc = std::system(("'" + self + "' --gtest_filter=SeededTableBeforeInit.ReadsZeroAndRangeMin > /dev/null 2>&1").c_str());
+    int rc = std::system(
+        ("'" + self + "' --gtest_filter=SeededTableBeforeInit.ReadsZeroAndRangeMin > /dev/null 2>&1").c_str());
     EXPECT_EQ(rc, 0) << self;
     return;
   }
@@ -34,10 +36,10 @@ TEST(SeededTableBeforeInit, ReadsZeroAndRangeMin) {
 
 TEST_F(SeededTable, KnownEntriesAndStrides) {
   EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(0, 0), 0.51385856f);
-  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(1, 0), 0.46225822f);   // entry 5000
-  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(2, 0), 0.97155249f);   // entry 10000
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(1, 0), 0.46225822f);  // entry 5000
+  EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(2, 0), 0.97155249f);  // entry 10000
   EXPECT_FLOAT_EQ(RandomExtensions::RoomRandom01(0, 10000), 0.97155249f);
-  EXPECT_EQ(RandomExtensions::RoomRandom(1, 0, 0, 100), 97);            // entry 10000
+  EXPECT_EQ(RandomExtensions::RoomRandom(1, 0, 0, 100), 97);  // entry 10000
   EXPECT_EQ(RandomExtensions::RoomRandom(0, 0, 0, 100), 51);
 }
 
@@ -79,11 +81,11 @@ TEST_F(SeededTable, RangesTruncateTowardZero) {
   };
   // entry 0 = 0.51385856, entry 10000 = 0.97155249
   const Case cases[] = {
-      {0, 0, 0, 1, 0},       // every entry is below 1
-      {99, 9999, 0, 1, 0},   // the last position of the table
-      {0, 0, 10, 0, 4},      // downwards: 10 − 5.1385856
-      {1, 0, 10, 0, 0},      // 10 − 9.7155249
-      {0, 0, -10, 0, -4},    // −4.86 truncates toward zero
+      {0, 0, 0, 1, 0},      // every entry is below 1
+      {99, 9999, 0, 1, 0},  // the last position of the table
+      {0, 0, 10, 0, 4},     // downwards: 10 − 5.1385856
+      {1, 0, 10, 0, 0},     // 10 − 9.7155249
+      {0, 0, -10, 0, -4},   // −4.86 truncates toward zero
       {0, 0, 5, 5, 5},
   };
   for (const auto& c : cases)

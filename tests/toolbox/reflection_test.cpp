@@ -1,11 +1,12 @@
 // Member access by name, bases and interfaces, paths, indexed fields, generic ancestry and
 // cloning.
+#include "toolbox/reflection.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "toolbox/profiles.h"
-#include "toolbox/reflection.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class BaseRec : public IBase {
 class DerivedRec : public BaseRec, public IShape {
   ZEN_RECORD_DERIVED(DerivedRec, BaseRec)
  public:
-  int dual = 10;       // a field and a property of the same name
+  int dual = 10;  // a field and a property of the same name
   int dualProperty = 20;
   int GetDual() const { return dualProperty; }
   void SetDual(int v) { dualProperty = v; }
@@ -238,10 +239,12 @@ TEST(AssetPaths, PrintAsTheirValueAndReadFromContent) {
   EXPECT_EQ(path.ToString(), "_Zenthos/Planets/Planet1");
   zen::ReadContext ctx;
   AssetPathAudio audio;
-  zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"value":"Sounds/click","myType":0})"), ctx);
+  zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"value":"Sounds/click","myType":0})"),
+                  ctx);
   EXPECT_EQ(audio.ToString(), "Sounds/click");
   EXPECT_EQ(audio.Obj, nullptr);  // never loaded from content
-  EXPECT_THROW(zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"Obj":"Sounds/click"})"), ctx),
-               zen::ContentError);
+  EXPECT_THROW(
+      zen::ReadRecord(AssetPathAudio::StaticType(), &audio, zen::Json::parse(R"({"Obj":"Sounds/click"})"), ctx),
+      zen::ContentError);
 }
 }  // namespace

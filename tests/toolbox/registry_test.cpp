@@ -95,7 +95,8 @@ TEST(RegistryRules, GameTypesComeBeforeToolboxTypes) {
   auto pos = [&](const zen::TypeInfo& t) { return std::find(types.begin(), types.end(), &t) - types.begin(); };
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(types.size());
   ASSERT_LT(pos(PlanetsDB::StaticType()), n);
-  for (const zen::TypeInfo* t : {&ColorDB::StaticType(), &FloatDB::StaticType(), &Vector2DB::StaticType(), &Vector4DB::StaticType()}) {
+  for (const zen::TypeInfo* t :
+       {&ColorDB::StaticType(), &FloatDB::StaticType(), &Vector2DB::StaticType(), &Vector4DB::StaticType()}) {
     ASSERT_LT(pos(*t), n) << t->name;
     EXPECT_GT(pos(*t), pos(PlanetsDB::StaticType())) << t->name;
     EXPECT_GT(pos(*t), pos(TestLoadedDB::StaticType())) << t->name;

@@ -1,25 +1,25 @@
 // Tweens: easing curves, timing under the global time scale and in real time, sequences,
 // start values taken when a tween starts, and targets destroyed mid-way.
+#include "engine/tween/tween.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
-#include "engine/tween/tween.h"
+#include "support/game_config.h"
 
 namespace {
 
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zenthos_tween_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("zenthos_tween_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     zen::EngineConfig cfg = zen::testing::GameContentConfig();
     cfg.dataDir = dir_;
     cfg.runStartupHooks = false;
@@ -48,12 +48,12 @@ TEST(Easing, CurvesMatchTheirEquations) {
     zen::Ease ease;
     float t, expected;
   } cases[] = {
-      {zen::Ease::Linear, 0.25f, 0.25f},     {zen::Ease::InQuad, 0.5f, 0.25f},
-      {zen::Ease::OutQuad, 0.5f, 0.75f},     {zen::Ease::InOutQuad, 0.25f, 0.125f},
-      {zen::Ease::InOutQuad, 0.75f, 0.875f}, {zen::Ease::InBounce, 0.5f, 0.234375f},
+      {zen::Ease::Linear, 0.25f, 0.25f},      {zen::Ease::InQuad, 0.5f, 0.25f},
+      {zen::Ease::OutQuad, 0.5f, 0.75f},      {zen::Ease::InOutQuad, 0.25f, 0.125f},
+      {zen::Ease::InOutQuad, 0.75f, 0.875f},  {zen::Ease::InBounce, 0.5f, 0.234375f},
       {zen::Ease::InBounce, 0.1f, 0.011875f}, {zen::Ease::OutBounce, 0.5f, 0.765625f},
-      {zen::Ease::InBounce, 0.0f, 0.0f},     {zen::Ease::InBounce, 1.0f, 1.0f},
-      {zen::Ease::OutQuad, 2.0f, 1.0f},      {zen::Ease::Linear, -1.0f, 0.0f},
+      {zen::Ease::InBounce, 0.0f, 0.0f},      {zen::Ease::InBounce, 1.0f, 1.0f},
+      {zen::Ease::OutQuad, 2.0f, 1.0f},       {zen::Ease::Linear, -1.0f, 0.0f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(zen::Evaluate(c.ease, c.t), c.expected, 1e-4f) << "ease " << int(c.ease) << " at " << c.t;
@@ -76,8 +76,11 @@ TEST_F(TweenTest, AScaleTweenFollowsItsEaseAndEndsExactlyAtItsValue) {
 
 TEST_F(TweenTest, TimeScaleZeroPausesScaledTweensButNotRealTimeOnes) {
   float scaled = 0, real = 0;
-  zen::TweenFloat(*object_, [] { return 0.0f; }, [&](float v) { scaled = v; }, 1.0f, 1.0f).SetEase(zen::Ease::Linear);
-  zen::TweenFloat(*object_, [] { return 0.0f; }, [&](float v) { real = v; }, 1.0f, 1.0f)
+  zen::TweenFloat(
+      *object_, [] { return 0.0f; }, [&](float v) { scaled = v; }, 1.0f, 1.0f)
+      .SetEase(zen::Ease::Linear);
+  zen::TweenFloat(
+      *object_, [] { return 0.0f; }, [&](float v) { real = v; }, 1.0f, 1.0f)
       .SetEase(zen::Ease::Linear)
       .SetRealTime();
   Frames(1, 0.25f);
@@ -138,7 +141,8 @@ TEST_F(TweenTest, EachTweenOfASequenceStartsFromTheValueItFindsAndANewSequenceNe
 
 TEST_F(TweenTest, AnIntegerTweenReadsItsStartWhenItStartsAndWritesWholeNumbers) {
   std::string text = "5";
-  zen::TweenInt(*object_, [&] { return std::stoi(text); }, [&](int v) { text = std::to_string(v); }, 100, 2.0f)
+  zen::TweenInt(
+      *object_, [&] { return std::stoi(text); }, [&](int v) { text = std::to_string(v); }, 100, 2.0f)
       .SetEase(zen::Ease::Linear);
   text = "0";  // changed before the first update: the tween starts from here
   Frames(2, 0.25f);
@@ -155,11 +159,13 @@ TEST_F(TweenTest, ATweenOfADestroyedTargetStopsAndItsSequenceGoesOn) {
   auto* doomed = zen::SceneObject::Create("Doomed");
   int writes = 0;
   float other = 0;
-  zen::Tween onDoomed =
-      zen::TweenFloat(*doomed, [] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f);
+  zen::Tween onDoomed = zen::TweenFloat(
+      *doomed, [] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f);
   zen::Sequence seq = zen::NewSequence();
-  seq.Append(zen::TweenFloat(*doomed, [] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f))
-      .Append(zen::TweenFloat(*object_, [] { return 0.0f; }, [&](float v) { other = v; }, 1.0f, 0.5f));
+  seq.Append(zen::TweenFloat(
+                 *doomed, [] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f))
+      .Append(zen::TweenFloat(
+          *object_, [] { return 0.0f; }, [&](float v) { other = v; }, 1.0f, 0.5f));
   Frames(1, 0.25f);
   const int before = writes;
   zen::DestroyImmediate(doomed);

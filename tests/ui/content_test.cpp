@@ -69,8 +69,9 @@ TEST_F(UiTest, AuthoredUiLoadsWithItsReferencesAndClonesKeepThemInside) {
     auto* title = menu->transform().Find("Title")->gameObject().GetComponent<zen::Text>();
     EXPECT_EQ(title->text, "Planet 1");
     EXPECT_EQ(title->alignment, zen::TextAnchor::MiddleCenter);
-    EXPECT_NE(menu->transform().Find("Windows")->gameObject().GetComponent<Vantrel::UI::Windows::Base::WindowsManager>(),
-              nullptr);
+    EXPECT_NE(
+        menu->transform().Find("Windows")->gameObject().GetComponent<Vantrel::UI::Windows::Base::WindowsManager>(),
+        nullptr);
   }
 }
 

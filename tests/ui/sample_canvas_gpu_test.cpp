@@ -25,7 +25,7 @@ RectTransform* Add(const std::string& name, Component& parent, Vec2 pos, Vec2 si
   return rt;
 }
 
-const Color kCards[10] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1},
+const Color kCards[10] = {{1, 0, 0}, {0, 1, 0},    {0, 0, 1},    {1, 1, 0},    {0, 1, 1},
                           {1, 0, 1}, {1, 0.5f, 0}, {0.5f, 0, 1}, {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}};
 
 // Canvas units to screen pixels on a 960x540 screen: half scale about the centre.
@@ -112,9 +112,9 @@ TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
   for (int x = X(-780); x < X(-420); ++x)
     for (int y = Y(300); y < Y(400); ++y) lit += pic.At(x, y).g > 200 ? 1 : 0;
   EXPECT_GT(lit, 100);
-  EXPECT_TRUE(Is(pic.At(X(400), Y(350)), {1, 1, 1}));        // the toggle that is on shows its check
+  EXPECT_TRUE(Is(pic.At(X(400), Y(350)), {1, 1, 1}));           // the toggle that is on shows its check
   EXPECT_TRUE(Is(pic.At(X(200), Y(350)), {0.3f, 0.3f, 0.3f}));  // the others do not
-  EXPECT_TRUE(Is(pic.At(X(200), Y(100)), {0, 0.4f, 1}));     // the slider's fill reaches half-way
+  EXPECT_TRUE(Is(pic.At(X(200), Y(100)), {0, 0.4f, 1}));        // the slider's fill reaches half-way
   EXPECT_TRUE(Is(pic.At(X(600), Y(100)), {0.3f, 0.3f, 0.3f}));
   // Cards start 40 units into the viewport (left edge at -800) and repeat every 340.
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Is(pic.At(X(-800 + 40 + 150 + 340.0f * i), Y(-300)), kCards[i])) << i;

@@ -21,8 +21,8 @@ TEST_F(UiTest, CanvasesScaleFromTheReferenceResolution) {
     int w, h;
     float match, scale;
   } cases[] = {
-      {1920, 1080, 1, 1.0f},  {1280, 720, 1, 2.0f / 3.0f}, {3840, 2160, 0, 2.0f},
-      {2400, 1080, 1, 1.0f},  {2400, 1080, 0, 1.25f},      {2400, 1080, 0.5f, 1.118034f},
+      {1920, 1080, 1, 1.0f}, {1280, 720, 1, 2.0f / 3.0f}, {3840, 2160, 0, 2.0f},
+      {2400, 1080, 1, 1.0f}, {2400, 1080, 0, 1.25f},      {2400, 1080, 0.5f, 1.118034f},
   };
   zen::Canvas* canvas = MakeCanvas("Canvas");
   for (const Case& c : cases) {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "support/game_config.h"
 #include "engine/core/engine.h"
-#include "support/scratch_dir.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "support/game_config.h"
+#include "support/scratch_dir.h"
 
 class UiTest : public ::testing::Test {
  protected:

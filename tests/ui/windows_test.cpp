@@ -327,8 +327,9 @@ TEST_F(WindowsTest, AWindowWhoseCreationNeverRanCannotOpenOrClose) {
       call(*w);
       FAIL();
     } catch (const NullReferenceError& e) {
-      EXPECT_STREQ(e.what(),
-                   "Window SceneObject is equals to null. Enable all WindowBase objects in scene to open access to component.");
+      EXPECT_STREQ(
+          e.what(),
+          "Window SceneObject is equals to null. Enable all WindowBase objects in scene to open access to component.");
     }
   }
 }

@@ -65,7 +65,8 @@ std::vector<unsigned char> Draw(int size) {
       Over(c, {0.05f, 0.07f, 0.16f, 1}, Cover(disc, pixel));
       // A few stars on the disc.
       const float stars[5][2] = {{0.22f, 0.25f}, {0.35f, 0.14f}, {0.82f, 0.55f}, {0.18f, 0.62f}, {0.55f, 0.12f}};
-      for (auto& st : stars) Over(c, {1, 1, 0.9f, 0.9f}, Cover(std::hypot(x - st[0], y - st[1]) - 0.012f, pixel) * Cover(disc, pixel));
+      for (auto& st : stars)
+        Over(c, {1, 1, 0.9f, 0.9f}, Cover(std::hypot(x - st[0], y - st[1]) - 0.012f, pixel) * Cover(disc, pixel));
       // The planet, lit from the upper left.
       float pr = 0.25f, pcx = 0.46f, pcy = 0.58f;
       float pd = std::hypot(x - pcx, y - pcy);
@@ -74,7 +75,8 @@ std::vector<unsigned char> Draw(int size) {
         float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
         float light = std::clamp(0.25f + 0.85f * (-0.5f * nx - 0.6f * ny + 0.62f * nz), 0.15f, 1.0f);
         bool land = std::sin(nx * 7.0f + 1.3f) * std::cos(ny * 6.0f - 0.4f) > 0.25f;
-        Rgba surface = land ? Rgba{0.35f * light, 0.78f * light, 0.42f * light, 1} : Rgba{0.18f * light, 0.45f * light, 0.9f * light, 1};
+        Rgba surface = land ? Rgba{0.35f * light, 0.78f * light, 0.42f * light, 1}
+                            : Rgba{0.18f * light, 0.45f * light, 0.9f * light, 1};
         Over(c, surface, Cover(pd - pr, pixel));
       }
       // The orbit ring, passing behind the planet at the top left.

@@ -104,13 +104,16 @@ Canvas LockImage() {
   Canvas c(128, 128);
   Rgba metal{0.80f, 0.82f, 0.88f, 1};
   Rgba dark{0.16f, 0.18f, 0.24f, 1};
-  c.Fill([](float x, float y) {
-    float d = std::hypot(x - 64, y - 52);
-    return y <= 60 && d <= 36 && d >= 24;
-  }, metal);
+  c.Fill(
+      [](float x, float y) {
+        float d = std::hypot(x - 64, y - 52);
+        return y <= 60 && d <= 36 && d >= 24;
+      },
+      metal);
   c.Fill([](float x, float y) { return y > 58 && y < 66 && ((x >= 28 && x <= 40) || (x >= 88 && x <= 100)); }, metal);
   c.Fill(RoundedRect(18, 60, 110, 122, 12), metal);
-  c.Fill([](float x, float y) { return std::hypot(x - 64, y - 84) <= 10 || (std::fabs(x - 64) <= 4 && y >= 84 && y <= 106); },
+  c.Fill([](float x,
+            float y) { return std::hypot(x - 64, y - 84) <= 10 || (std::fabs(x - 64) <= 4 && y >= 84 && y <= 106); },
          dark);
   return c;
 }
@@ -203,12 +206,14 @@ bool LogoImage(const std::filesystem::path& fontFile, Canvas& out) {
   const int baseline = pad + static_cast<int>(ascent * scale);
   for (const char* c = word; *c; ++c) {
     int gw = 0, gh = 0, xoff = 0, yoff = 0;
-    unsigned char* glyph = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x), 0, *c, &gw, &gh, &xoff, &yoff);
+    unsigned char* glyph =
+        stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x), 0, *c, &gw, &gh, &xoff, &yoff);
     for (int gy = 0; gy < gh; ++gy)
       for (int gx = 0; gx < gw; ++gx) {
         int px = static_cast<int>(std::floor(x)) + xoff + gx, py = baseline + yoff + gy;
         if (px >= 0 && py >= 0 && px < w && py < h)
-          cover[static_cast<size_t>(py * w + px)] = std::max(cover[static_cast<size_t>(py * w + px)], glyph[gy * gw + gx] / 255.0f);
+          cover[static_cast<size_t>(py * w + px)] =
+              std::max(cover[static_cast<size_t>(py * w + px)], glyph[gy * gw + gx] / 255.0f);
       }
     stbtt_FreeBitmap(glyph, nullptr);
     int advance = 0, bearing = 0;
@@ -261,7 +266,7 @@ int main(int argc, char** argv) {
   }
   const std::pair<const char*, Canvas> sprites[] = {
       {"StarEarned.png", StarImage(true)}, {"StarMissing.png", StarImage(false)}, {"Lock.png", LockImage()},
-      {"RoundedBox.png", BoxImage(false)}, {"RoundedFrame.png", BoxImage(true)}, {"StarField.png", StarFieldImage()},
+      {"RoundedBox.png", BoxImage(false)}, {"RoundedFrame.png", BoxImage(true)},  {"StarField.png", StarFieldImage()},
       {"Glow.png", GlowImage()},
   };
   Canvas logo(1, 1);

@@ -24,8 +24,10 @@ struct Buffer {
   // Adds to a frame; frames past the end wrap to the start (for seamless loops) when `wrap`.
   void Add(long long frame, int channel, float v, bool wrap) {
     long long n = static_cast<long long>(frames());
-    if (wrap) frame = ((frame % n) + n) % n;
-    else if (frame < 0 || frame >= n) return;
+    if (wrap)
+      frame = ((frame % n) + n) % n;
+    else if (frame < 0 || frame >= n)
+      return;
     data[static_cast<size_t>(frame) * channels + channel] += v;
   }
 };
@@ -71,7 +73,8 @@ class Oscillator {
   }
   double Square(double hz, double width = 0.5) {
     double dt = hz / kRate;
-    double v = (phase_ < width ? 1.0 : -1.0) + PolyBlep(phase_, dt) - PolyBlep(std::fmod(phase_ + 1.0 - width, 1.0), dt);
+    double v =
+        (phase_ < width ? 1.0 : -1.0) + PolyBlep(phase_, dt) - PolyBlep(std::fmod(phase_ + 1.0 - width, 1.0), dt);
     Step(dt);
     return v;
   }
@@ -114,9 +117,12 @@ class Svf {
 inline double Adsr(double t, double hold, double a, double d, double s, double r) {
   if (t < 0) return 0;
   double level;
-  if (t < a) level = t / a;
-  else if (t < a + d) level = 1.0 - (1.0 - s) * (t - a) / d;
-  else level = s;
+  if (t < a)
+    level = t / a;
+  else if (t < a + d)
+    level = 1.0 - (1.0 - s) * (t - a) / d;
+  else
+    level = s;
   if (t <= hold) return level;
   double held = hold < a ? hold / a : hold < a + d ? 1.0 - (1.0 - s) * (hold - a) / d : s;
   double after = (t - hold) / r;

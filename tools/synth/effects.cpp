@@ -103,7 +103,8 @@ Buffer Crash() {
   Svf crunch, body;
   Oscillator thump;
   // Inharmonic partials of a struck metal hull, each with its own decay.
-  const double partials[][3] = {{187, 1.0, 0.35}, {431, 0.7, 0.25}, {689, 0.5, 0.18}, {1123, 0.35, 0.12}, {1877, 0.2, 0.08}};
+  const double partials[][3] = {
+      {187, 1.0, 0.35}, {431, 0.7, 0.25}, {689, 0.5, 0.18}, {1123, 0.35, 0.12}, {1877, 0.2, 0.08}};
   for (size_t i = 0; i < out.frames(); ++i) {
     double t = Seconds(i);
     double n = noise.Next();
@@ -129,7 +130,8 @@ Buffer TakeOff() {
   for (size_t i = 0; i < out.frames(); ++i) {
     double t = Seconds(i);
     double u = t / length;
-    double swell = std::pow(std::sin(kPi * std::fmin(u / 0.6, 1.0) * 0.5), 2.0) * (u < 0.6 ? 1.0 : std::pow(1.0 - (u - 0.6) / 0.4, 1.5));
+    double swell = std::pow(std::sin(kPi * std::fmin(u / 0.6, 1.0) * 0.5), 2.0) *
+                   (u < 0.6 ? 1.0 : std::pow(1.0 - (u - 0.6) / 0.4, 1.5));
     double centre = 300.0 * std::pow(4000.0 / 300.0, std::fmin(u / 0.75, 1.0));
     double whoosh = air.Process(noise.Next(), centre, 2.2).band;
     double hz = 90.0 * std::pow(2.0, 2.0 * u);

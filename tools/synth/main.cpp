@@ -13,10 +13,10 @@ struct ClipRecipe {
   synth::Buffer (*make)();
 };
 constexpr ClipRecipe kClips[] = {
-    {"click.wav", synth::ButtonClick},     {"pickup.wav", synth::PickupChime},
+    {"click.wav", synth::ButtonClick},        {"pickup.wav", synth::PickupChime},
     {"wrong_pickup.wav", synth::WrongPickup}, {"explosion.wav", synth::Explosion},
-    {"takeoff.wav", synth::TakeOff},       {"crash.wav", synth::Crash},       {"music_menu.wav", synth::MenuMusic},
-    {"music_gameplay.wav", synth::GameplayMusic},
+    {"takeoff.wav", synth::TakeOff},          {"crash.wav", synth::Crash},
+    {"music_menu.wav", synth::MenuMusic},     {"music_gameplay.wav", synth::GameplayMusic},
 };
 }  // namespace
 

@@ -93,8 +93,7 @@ Voice SoftLead(double note, double hold) {
 }
 
 // Renders a line of {midi note, beats} from `start`, one note after the other.
-void RenderLine(Buffer& bus, double start, double beat, double pan,
-                const std::vector<std::pair<double, double>>& line,
+void RenderLine(Buffer& bus, double start, double beat, double pan, const std::vector<std::pair<double, double>>& line,
                 const std::function<Voice(double note, double hold)>& voice, double tail) {
   double t = start;
   for (auto [note, beats] : line) {
@@ -171,18 +170,20 @@ Buffer MenuMusic() {
   for (size_t c = 0; c < chords.size(); ++c) {
     double at = c * bar;
     for (int q = 0; q < 4; ++q) {
-      if (q % 2 == 0) Render(drums, at + q * beat, 0.7, 0.0, Kick());
-      else Render(drums, at + q * beat, 0.4, 0.15, Snare(seed++));
+      if (q % 2 == 0)
+        Render(drums, at + q * beat, 0.7, 0.0, Kick());
+      else
+        Render(drums, at + q * beat, 0.4, 0.15, Snare(seed++));
     }
     if (c >= 2)
       for (int e = 0; e < 8; ++e) Render(drums, at + e * beat / 2, 0.2, -0.35, HiHat(seed++, e % 2 ? 0.03 : 0.06));
   }
   // The melody, one phrase per two bars, resolving into the loop's first note: {note, beats}.
   const std::vector<std::pair<double, double>> melody = {
-      {72, 1.5}, {69, 0.5}, {76, 2}, {74, 1}, {71, 1}, {67, 2},            // Fmaj7 Em7
-      {69, 1.5}, {72, 0.5}, {77, 1}, {76, 1}, {74, 2}, {72, 1}, {74, 1},   // Dm7 Cadd9
-      {81, 1.5}, {79, 0.5}, {76, 2}, {74, 1}, {76, 1}, {79, 1}, {76, 1},   // Fmaj7 G6
-      {72, 1.5}, {74, 0.5}, {76, 2}, {74, 2}, {72, 1}, {74, 1},            // Am7 Gsus4
+      {72, 1.5}, {69, 0.5}, {76, 2}, {74, 1}, {71, 1}, {67, 2},           // Fmaj7 Em7
+      {69, 1.5}, {72, 0.5}, {77, 1}, {76, 1}, {74, 2}, {72, 1}, {74, 1},  // Dm7 Cadd9
+      {81, 1.5}, {79, 0.5}, {76, 2}, {74, 1}, {76, 1}, {79, 1}, {76, 1},  // Fmaj7 G6
+      {72, 1.5}, {74, 0.5}, {76, 2}, {74, 2}, {72, 1}, {74, 1},           // Am7 Gsus4
   };
   Buffer lead(2, bar * chords.size());
   RenderLine(lead, 0.0, beat, 0.1, melody, SoftLead, 0.5);
@@ -239,13 +240,13 @@ Buffer GameplayMusic() {
       {69, 1}, {72, 1}, {76, 2}, {77, 1}, {76, 1}, {74, 2},  //
       {72, 1}, {71, 1}, {67, 2}, {71, 4},
   };
-  RenderLine(high, 0.0, beat, -0.1, call, [](double note, double) { return Bell(note + 12, 0.35, 0.9); }, 0.8);
+  RenderLine(
+      high, 0.0, beat, -0.1, call, [](double note, double) { return Bell(note + 12, 0.35, 0.9); }, 0.8);
   // The lead takes over for the second half: {midi note, beats}.
   const std::vector<std::pair<double, double>> melody = {
-      {76, 1.5}, {74, 0.5}, {72, 1}, {71, 1},  {72, 2}, {69, 1},   {72, 1},   {76, 1.5},
-      {74, 0.5}, {72, 1},   {74, 1}, {74, 3},  {71, 1}, {81, 1},   {79, 0.5}, {76, 0.5},
-      {76, 2},   {77, 1},   {76, 1}, {74, 1},  {72, 1}, {72, 1},   {74, 1},   {76, 2},
-      {74, 2},   {71, 2},
+      {76, 1.5}, {74, 0.5}, {72, 1}, {71, 1}, {72, 2}, {69, 1},   {72, 1},   {76, 1.5}, {74, 0.5},
+      {72, 1},   {74, 1},   {74, 3}, {71, 1}, {81, 1}, {79, 0.5}, {76, 0.5}, {76, 2},   {77, 1},
+      {76, 1},   {74, 1},   {72, 1}, {72, 1}, {74, 1}, {76, 2},   {74, 2},   {71, 2},
   };
   double t = 8 * bar;
   for (auto [note, beats] : melody) {

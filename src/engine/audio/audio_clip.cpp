@@ -26,8 +26,8 @@ constexpr int kMaxChannels = 8;
 }
 
 // Converts a buffer of `format` samples into 16-bit samples with the same rate and channels.
-std::vector<int16_t> ToS16(const std::filesystem::path& file, const SDL_AudioSpec& spec,
-                           const Uint8* data, Uint32 bytes) {
+std::vector<int16_t> ToS16(const std::filesystem::path& file, const SDL_AudioSpec& spec, const Uint8* data,
+                           Uint32 bytes) {
   std::vector<int16_t> out;
   if (spec.format == AUDIO_S16SYS) {
     out.resize(bytes / sizeof(int16_t));
@@ -114,7 +114,8 @@ uint32_t Le(const unsigned char* p, int bytes) {
 Header ReadWavHeader(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   unsigned char riff[12];
-  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+      std::memcmp(riff + 8, "WAVE", 4) != 0)
     Fail(file, "not a readable WAV file: no RIFF/WAVE header");
   std::error_code ec;
   const auto fileSize = static_cast<uint64_t>(std::filesystem::file_size(file, ec));
@@ -164,15 +165,15 @@ Header ReadOggHeader(const std::filesystem::path& file) {
 }
 
 void CheckFigures(const std::filesystem::path& file, int frequency, int channels) {
-  if (frequency <= 0 || frequency > kMaxFrequency) Fail(file, fmt::format("sample rate {} Hz is out of range", frequency));
+  if (frequency <= 0 || frequency > kMaxFrequency)
+    Fail(file, fmt::format("sample rate {} Hz is out of range", frequency));
   if (channels <= 0 || channels > kMaxChannels) Fail(file, fmt::format("{} channels is out of range", channels));
 }
 
 [[maybe_unused]] const bool kLoaderRegistered = [] {
-  Resources::RegisterLoader(AudioClip::StaticType(), {".wav", ".ogg"},
-                            [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-                              return AudioClip::LoadFile(file);
-                            });
+  Resources::RegisterLoader(
+      AudioClip::StaticType(), {".wav", ".ogg"},
+      [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return AudioClip::LoadFile(file); });
   return true;
 }();
 
@@ -180,8 +181,7 @@ void CheckFigures(const std::filesystem::path& file, int frequency, int channels
 
 ZEN_REGISTER(AudioClip, "AudioClip") {}
 
-std::shared_ptr<AudioClip> AudioClip::FromPcm(std::vector<int16_t> pcm, int frequency, int channels,
-                                              std::string name) {
+std::shared_ptr<AudioClip> AudioClip::FromPcm(std::vector<int16_t> pcm, int frequency, int channels, std::string name) {
   if (frequency <= 0 || frequency > kMaxFrequency)
     throw std::invalid_argument(fmt::format("sample rate {} Hz is out of range", frequency));
   if (channels <= 0 || channels > kMaxChannels)
@@ -226,8 +226,7 @@ const std::vector<int16_t>& AudioClip::pcm() const {
   std::call_once(decodeOnce_, [this] {
     try {
       Decoded d = Decode(*source_);
-      if (d.frequency != frequency_ || d.channels != channels_)
-        Fail(*source_, "the sound does not match its header");
+      if (d.frequency != frequency_ || d.channels != channels_) Fail(*source_, "the sound does not match its header");
       pcm_ = std::move(d.pcm);
       frames_ = static_cast<int>(pcm_.size() / static_cast<size_t>(channels_));
     } catch (const ContentError& e) {

@@ -113,8 +113,7 @@ float AudioSource::RolloffFactor(float distance) const {
       if (d <= lo) return 1.0f;
       if (d >= hi) return 0.0f;
       return (hi - d) / (hi - lo);
-    case AudioRolloffMode::Custom:
-      return std::clamp(customRolloffCurve.Evaluate(d), 0.0f, 1.0f);
+    case AudioRolloffMode::Custom: return std::clamp(customRolloffCurve.Evaluate(d), 0.0f, 1.0f);
   }
   return 1.0f;
 }

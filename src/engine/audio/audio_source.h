@@ -31,16 +31,16 @@ class AudioSource final : public Component {
   AudioSource() = default;
 
   std::shared_ptr<AudioClip> clip;
-  float volume = 1.0f;       // 0..1
+  float volume = 1.0f;  // 0..1
   bool loop = false;
-  bool playOnAwake = true;   // play when the source is enabled, if it has a clip
-  float spatialBlend = 0.0f; // 0: plain 2D; 1: fully attenuated and panned by position
+  bool playOnAwake = true;    // play when the source is enabled, if it has a clip
+  float spatialBlend = 0.0f;  // 0: plain 2D; 1: fully attenuated and panned by position
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   float minDistance = 1.0f;
   float maxDistance = 500.0f;
   RolloffCurve customRolloffCurve;  // time: distance in world units; value: volume factor
-  float spread = 0.0f;       // degrees; 0 pans fully, 180 not at all, 360 inverts
-  float dopplerLevel = 1.0f; // stored for content; pitch shifting is not modelled
+  float spread = 0.0f;              // degrees; 0 pans fully, 180 not at all, 360 inverts
+  float dopplerLevel = 1.0f;        // stored for content; pitch shifting is not modelled
 
   // Starts `clip` from its beginning (also when it is already playing).
   void Play();

@@ -66,8 +66,10 @@ void AudioSystem::Halt(AudioSource& source) {
 void AudioSystem::SetPaused(AudioSource& source, bool paused) {
   Voice* voice = VoiceOf(source);
   if (!voice || !output_ || voice->channel < 0) return;
-  if (paused) output_->Pause(voice->channel);
-  else output_->Resume(voice->channel);
+  if (paused)
+    output_->Pause(voice->channel);
+  else
+    output_->Resume(voice->channel);
 }
 
 void AudioSystem::Seek(AudioSource& source) {

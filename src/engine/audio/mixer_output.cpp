@@ -80,8 +80,9 @@ std::shared_ptr<std::vector<uint8_t>> MixerOutput::ConvertedFor(const std::share
     return nullptr;
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
-  bool ok = SDL_AudioStreamPut(stream, clip->pcm().data(), static_cast<int>(clip->pcm().size() * sizeof(int16_t))) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0;
+  bool ok =
+      SDL_AudioStreamPut(stream, clip->pcm().data(), static_cast<int>(clip->pcm().size() * sizeof(int16_t))) == 0 &&
+      SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     bytes->resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
     int got = SDL_AudioStreamGet(stream, bytes->data(), static_cast<int>(bytes->size()));
@@ -154,7 +155,7 @@ int MixerOutput::Play(const std::shared_ptr<const AudioClip>& clip, float offset
   Slot& slot = slots_[static_cast<size_t>(channel)];
   slot.used = true;
   slot.volume = slot.panLeft = slot.panRight = -1;  // the last owner's settings must not linger
-  Mix_Volume(channel, 0);  // silent until the owner sets its gain, right after this call
+  Mix_Volume(channel, 0);                           // silent until the owner sets its gain, right after this call
   if (!Start(channel, clip, offsetSeconds, loop)) {
     slot.used = false;
     return -1;

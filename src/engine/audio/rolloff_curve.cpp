@@ -26,8 +26,8 @@ float EvaluateSorted(const std::vector<RolloffCurve::Key>& keys, float time) {
   if (keys.empty()) return 1.0f;
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto right = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const RolloffCurve::Key& k) { return t < k.time; });
+  auto right =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const RolloffCurve::Key& k) { return t < k.time; });
   const auto& b = *right;
   const auto& a = *(right - 1);
   float span = b.time - a.time;
@@ -45,7 +45,9 @@ float Slope(const RolloffCurve::Key& a, const RolloffCurve::Key& b) {
 }
 }  // namespace
 
-RolloffCurve::RolloffCurve(std::initializer_list<Key> k) : keys(k) { std::stable_sort(keys.begin(), keys.end(), Earlier); }
+RolloffCurve::RolloffCurve(std::initializer_list<Key> k) : keys(k) {
+  std::stable_sort(keys.begin(), keys.end(), Earlier);
+}
 
 size_t RolloffCurve::AddKey(Key key) {
   auto index = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), key, Earlier) - keys.begin());
@@ -69,8 +71,10 @@ void RolloffCurve::SmoothTangents(size_t index, float weight) {
     return;
   }
   float slope;
-  if (index == 0) slope = Slope(keys[0], keys[1]);
-  else if (index + 1 == keys.size()) slope = Slope(keys[index - 1], keys[index]);
+  if (index == 0)
+    slope = Slope(keys[0], keys[1]);
+  else if (index + 1 == keys.size())
+    slope = Slope(keys[index - 1], keys[index]);
   else {
     float in = Slope(keys[index - 1], keys[index]);
     float out = Slope(keys[index], keys[index + 1]);

@@ -14,9 +14,7 @@ const std::string& Component::name() const { return owner_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
 bool Component::IsPrototype() const { return !owner_ || owner_->IsPrototype(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && owner_ && owner_->activeInHierarchy() && !destroying_;
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroying_; }
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;

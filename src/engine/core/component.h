@@ -10,8 +10,8 @@
 // Contact and pointer callbacks come from the physics and input layers after their step.
 #pragma once
 #include <any>
-#include <cstdint>
 #include <coroutine>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +61,7 @@ class Component : public Object {
   friend class Engine;
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;   // OnCreate has run
+  bool created_ = false;        // OnCreate has run
   bool enabledCalled_ = false;  // OnEnable ran more recently than OnDisable
   bool destroying_ = false;
 };

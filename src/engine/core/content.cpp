@@ -20,13 +20,27 @@ class DepthLimitedReader {
   using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
   DepthLimitedReader(Json& out, std::string_view text, const std::string& file) : dom_(out), text_(text), file_(file) {}
 
-  bool null() { return Value([&] { return dom_.null(); }); }
-  bool boolean(bool v) { return Value([&] { return dom_.boolean(v); }); }
-  bool number_integer(Json::number_integer_t v) { return Value([&] { return dom_.number_integer(v); }); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Value([&] { return dom_.number_unsigned(v); }); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value([&] { return dom_.number_float(v, s); }); }
-  bool string(Json::string_t& v) { return Value([&] { return dom_.string(v); }); }
-  bool binary(Json::binary_t& v) { return Value([&] { return dom_.binary(v); }); }
+  bool null() {
+    return Value([&] { return dom_.null(); });
+  }
+  bool boolean(bool v) {
+    return Value([&] { return dom_.boolean(v); });
+  }
+  bool number_integer(Json::number_integer_t v) {
+    return Value([&] { return dom_.number_integer(v); });
+  }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    return Value([&] { return dom_.number_unsigned(v); });
+  }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return Value([&] { return dom_.number_float(v, s); });
+  }
+  bool string(Json::string_t& v) {
+    return Value([&] { return dom_.string(v); });
+  }
+  bool binary(Json::binary_t& v) {
+    return Value([&] { return dom_.binary(v); });
+  }
   bool start_object(std::size_t n) { return Open(true) && dom_.start_object(n); }
   bool start_array(std::size_t n) { return Open(false) && dom_.start_array(n); }
   bool key(Json::string_t& k) {
@@ -70,8 +84,10 @@ class DepthLimitedReader {
   std::string Where() const {
     std::string where;
     for (auto& level : path_) {
-      if (level.object) where += (where.empty() ? "" : ".") + level.key;
-      else where += "[" + std::to_string(level.index) + "]";
+      if (level.object)
+        where += (where.empty() ? "" : ".") + level.key;
+      else
+        where += "[" + std::to_string(level.index) + "]";
     }
     return where;
   }
@@ -128,7 +144,10 @@ struct ContentLoader {
 
   SceneObject* Resolve(std::string_view path) {
     if (roots.empty()) return nullptr;
-    if (!sceneMode) return path.empty() ? roots[0] : (roots[0]->transform().Find(path) ? &roots[0]->transform().Find(path)->gameObject() : nullptr);
+    if (!sceneMode)
+      return path.empty()
+                 ? roots[0]
+                 : (roots[0]->transform().Find(path) ? &roots[0]->transform().Find(path)->gameObject() : nullptr);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (SceneObject* r : roots) {
@@ -147,8 +166,8 @@ struct ContentLoader {
 SceneObject* ContentLoader::Build(const Json& desc, Transform* parent, const std::string& parentPath) {
   ReadContext ctx = Context(parentPath.empty() ? "<root>" : parentPath + "/?");
   if (!desc.is_object()) ctx.Fail("expected an object description, found " + desc.dump().substr(0, 40));
-  static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation",
-                                             "scale", "components", "children", "template"};
+  static const std::set<std::string> keys = {"name",     "tag",   "layer",      "active",   "position",
+                                             "rotation", "scale", "components", "children", "template"};
   std::string name;
   if (auto it = desc.find("name"); it != desc.end()) {
     ctx.field = "name";
@@ -184,8 +203,10 @@ SceneObject* ContentLoader::Build(const Json& desc, Transform* parent, const std
     go = owned.back().get();
   }
   if (!name.empty()) go->SetName(name);
-  if (parent) go->transform().SetParentInternal(parent);
-  else roots.push_back(go);
+  if (parent)
+    go->transform().SetParentInternal(parent);
+  else
+    roots.push_back(go);
   path = parent ? (parentPath.empty() ? go->name() : parentPath + "/" + go->name()) : (sceneMode ? go->name() : "");
   ctx.objectPath = path.empty() ? "<root>" : path;
 
@@ -202,8 +223,10 @@ SceneObject* ContentLoader::Build(const Json& desc, Transform* parent, const std
   });
   readField("layer", [&](const Json& j) {
     int layer = -1;
-    if (j.is_string()) layer = Layers::NameToLayer(j.get<std::string>());
-    else if (j.is_number_integer() && j >= 0 && j <= 31) layer = j.get<int>();
+    if (j.is_string())
+      layer = Layers::NameToLayer(j.get<std::string>());
+    else if (j.is_number_integer() && j >= 0 && j <= 31)
+      layer = j.get<int>();
     if (layer < 0 || layer > 31) ctx.Fail("unknown layer " + j.dump().substr(0, 40));
     go->SetLayer(layer);
   });

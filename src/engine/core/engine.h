@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/safe_call.h"
 #include "engine/core/random.h"
-#include "engine/core/time.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
+#include "engine/core/time.h"
 
 namespace zen {
 
@@ -38,15 +38,15 @@ struct EngineConfig {
   // Searched in order for resource paths. The app finds them at run time; see Defaults().
   std::vector<std::filesystem::path> assetRoots;
   std::filesystem::path dataDir;  // persistent data directory; empty: the default
-  uint64_t seed = 0;               // 0: seeded from the clock
-  bool headless = true;            // no window, no GPU, no sound device
+  uint64_t seed = 0;              // 0: seeded from the clock
+  bool headless = true;           // no window, no GPU, no sound device
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
   bool mute = false;
-  bool gamepads = false;           // open game controllers (always on with a window)
+  bool gamepads = false;  // open game controllers (always on with a window)
   float fixedStep = 0.02f;
-  float maxFrameTime = 0.25f;      // longer frames are cut to this much simulated time
-  bool runStartupHooks = true;     // tests of single parts may switch the hooks off
+  float maxFrameTime = 0.25f;   // longer frames are cut to this much simulated time
+  bool runStartupHooks = true;  // tests of single parts may switch the hooks off
   // Subsystem factories to skip by name (e.g. "render" in pure logic tests).
   std::vector<std::string> withoutSubsystems;
 
@@ -167,8 +167,7 @@ class Engine {
   T& Service() {
     auto key = std::type_index(typeid(T));
     auto it = services_.find(key);
-    if (it == services_.end())
-      it = services_.emplace(key, std::shared_ptr<void>(std::make_shared<T>())).first;
+    if (it == services_.end()) it = services_.emplace(key, std::shared_ptr<void>(std::make_shared<T>())).first;
     return *static_cast<T*>(it->second.get());
   }
 
@@ -227,8 +226,8 @@ class Engine {
   void PurgeRoutines();
   void ResumeRoutine(RoutineEntry& e);
   void SetActiveFlagsQuietly(SceneObject& go, bool parentActive);
-  void RunCreation(SceneObject& go);          // OnCreate/OnEnable of a new live hierarchy
-  void ComponentCameAlive(Component& c);      // OnCreate (+ OnEnable) of one component
+  void RunCreation(SceneObject& go);      // OnCreate/OnEnable of a new live hierarchy
+  void ComponentCameAlive(Component& c);  // OnCreate (+ OnEnable) of one component
   void ActiveChanged(SceneObject& go, bool nowActive);
   void EnabledChanged(Component& c, bool nowEnabled);
   // Runs one stage of the frame; what it throws is logged with the stage's name and the

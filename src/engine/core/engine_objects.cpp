@@ -15,7 +15,6 @@ void CollectSubtree(SceneObject& go, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
-
 SceneObject* TreeCopier::Copy(const SceneObject& src, Transform* parent) {
   auto go = engine ? std::unique_ptr<SceneObject>(new SceneObject(engine, src.name()))
                    : SceneObject::CreatePrototype(src.name());

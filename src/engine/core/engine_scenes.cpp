@@ -34,8 +34,10 @@ void Engine::ProcessLoads() {
   std::vector<PendingLoad> ready;
   std::vector<PendingLoad> later;
   for (auto& p : pendingLoads_) {
-    if (!p.async || frameCount_ >= p.readyFrame) ready.push_back(std::move(p));
-    else later.push_back(std::move(p));
+    if (!p.async || frameCount_ >= p.readyFrame)
+      ready.push_back(std::move(p));
+    else
+      later.push_back(std::move(p));
   }
   pendingLoads_ = std::move(later);
   // A scene that fails to load is reported and its operation never completes; the other

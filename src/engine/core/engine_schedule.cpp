@@ -111,8 +111,10 @@ void Engine::RunInvokes() {
     }
     if (time_ + 1e-5 < e.at) continue;  // float frame times add up slightly short
     Behaviour* b = e.owner.get();
-    if (e.repeat > 0) invokes_[i].at = e.at + e.repeat;
-    else invokes_[i].cancelled = true;
+    if (e.repeat > 0)
+      invokes_[i].at = e.at + e.repeat;
+    else
+      invokes_[i].cancelled = true;
     void* self = b->GetType().Upcast(b->GetType().fromObject(b), *e.declaring);
     CallSafely("engine", *b, e.name.c_str(), [&] { e.method->invoke(self, {}); });
   }

@@ -34,7 +34,8 @@ void Layers::Load(const std::vector<std::filesystem::path>& roots) {
         throw ContentError(file.string() + ": layer '" + name + "' needs a number 0..31");
       }
       int n = -1;
-      if (!detail::ToInteger(value, n) || n < 0 || n > 31) throw ContentError(file.string() + ": layer '" + name + "' is outside 0..31");
+      if (!detail::ToInteger(value, n) || n < 0 || n > 31)
+        throw ContentError(file.string() + ": layer '" + name + "' is outside 0..31");
       names[static_cast<size_t>(n)] = name;
     }
     return;

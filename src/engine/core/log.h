@@ -1,6 +1,7 @@
 // Plain log lines with a level and a context tag; tests can capture them.
 #pragma once
 #include <fmt/format.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,7 +17,7 @@ void LogLine(LogLevel level, std::string_view context, std::string_view message)
 
 // Where log lines go. Unconfigured, every line goes to stderr and there is no file.
 struct LogOptions {
-  std::filesystem::path file;              // every line, as written; empty: no file
+  std::filesystem::path file;               // every line, as written; empty: no file
   LogLevel terminalLevel = LogLevel::Info;  // stderr shows this level and above
   // When this environment variable is set, stderr shows errors only (test runs).
   std::string quietVariable;

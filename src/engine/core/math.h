@@ -1,11 +1,10 @@
 // Math vocabulary of the engine over GLM: left-handed (x right, y up, z forward),
 // quaternion rotations, Euler angles in degrees applied about z, then x, then y.
 #pragma once
-#include <string_view>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <string_view>
 
 namespace zen {
 

@@ -30,8 +30,10 @@ struct PrefsStore {
     try {
       // The depth limit of content files also keeps deep nesting from exhausting the stack.
       Json j = ParseContentText(text, file);
-      if (j.is_object()) values = std::move(j);
-      else LogWarning("prefs", "{} holds no object; starting with no preferences", file);
+      if (j.is_object())
+        values = std::move(j);
+      else
+        LogWarning("prefs", "{} holds no object; starting with no preferences", file);
     } catch (const ContentError& e) {
       LogWarning("prefs", "{}; starting with no preferences", e.what());
     }

@@ -28,4 +28,4 @@ void SavePrefsIfChanged();  // the engine calls this when it shuts down
 // text it would write; for checks of the reader.
 void AdoptPrefsText(std::string_view text);
 std::string PrefsText();
-}
+}  // namespace zen::detail

@@ -1,9 +1,9 @@
 // The type registry and the record codecs.
 #include "engine/core/reflection.h"
 
-#include <unordered_map>
-
 #include <fmt/format.h>
+
+#include <unordered_map>
 
 #include "engine/core/component.h"
 

@@ -44,11 +44,11 @@ class ContentError : public std::runtime_error {
 
 enum FieldFlags : unsigned {
   kPublic = 0,
-  kPrivate = 1u << 0,       // non-public member (still authored when serialised)
-  kNotSerialized = 1u << 1, // not read from content, not copied by clones
-  kHidden = 1u << 2,        // authored but hidden in the authoring tool
-  kStatic = 1u << 3,        // class-wide member; accessors ignore the object pointer
-  kConstant = 1u << 4,      // a compile-time constant (static, read-only, never stored)
+  kPrivate = 1u << 0,        // non-public member (still authored when serialised)
+  kNotSerialized = 1u << 1,  // not read from content, not copied by clones
+  kHidden = 1u << 2,         // authored but hidden in the authoring tool
+  kStatic = 1u << 3,         // class-wide member; accessors ignore the object pointer
+  kConstant = 1u << 4,       // a compile-time constant (static, read-only, never stored)
 };
 
 enum class FieldKind { Value, List, Array };
@@ -106,17 +106,17 @@ class TypeInfo {
   std::vector<const TypeInfo*> interfaces;
   bool isInterface = false;
   bool isAbstract = false;
-  bool serializable = false;        // records that may be written and read back as a whole
-  std::string genericDefinition;    // e.g. "ScriptableDB`1" for constructed generic types
+  bool serializable = false;      // records that may be written and read back as a whole
+  std::string genericDefinition;  // e.g. "ScriptableDB`1" for constructed generic types
   std::vector<const TypeInfo*> genericArguments;
   std::vector<FieldInfo> fields;    // declared by this type, in declaration order
   std::vector<MethodInfo> methods;  // declared by this type
   unsigned frameCallbacks = 0;      // behaviours: the FrameCallback bits this type overrides
 
   // Factories: exactly one applies, depending on what the type derives from.
-  std::function<Component*(SceneObject&)> addComponent;        // components
-  std::function<std::shared_ptr<Object>()> createAsset;        // data assets
-  std::function<std::shared_ptr<void>()> createRecord;         // plain records
+  std::function<Component*(SceneObject&)> addComponent;  // components
+  std::function<std::shared_ptr<Object>()> createAsset;  // data assets
+  std::function<std::shared_ptr<void>()> createRecord;   // plain records
 
   // Pointer adjustments: this type to its base; an Object of this dynamic type to this type.
   void* (*toBase)(void*) = nullptr;
@@ -133,9 +133,7 @@ class TypeInfo {
   }
   // Converts a pointer to an instance of this type into a pointer to its base `target`.
   void* Upcast(void* obj, const TypeInfo& target) const;
-  const void* Upcast(const void* obj, const TypeInfo& target) const {
-    return Upcast(const_cast<void*>(obj), target);
-  }
+  const void* Upcast(const void* obj, const TypeInfo& target) const { return Upcast(const_cast<void*>(obj), target); }
   const FieldInfo* FindOwnField(std::string_view fieldName) const;
   // Searches this type first, then its bases; sets `declaring` to the type that has it.
   const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** declaring = nullptr) const;
@@ -151,7 +149,9 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   template <class T>
-  const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
   const std::vector<const TypeInfo*>& All() const { return all_; }
   void Add(TypeInfo* info);
 
@@ -195,11 +195,17 @@ void CopyRecord(const TypeInfo& type, void* dst, const void* src, CloneContext& 
 // ---- registration ---------------------------------------------------------------------
 namespace detail {
 template <class T>
-concept HasStaticType = requires { T::StaticType(); };
+concept HasStaticType = requires {
+  T::StaticType();
+};
 template <class T>
-concept HasBaseType = requires { typename T::BaseType; };
+concept HasBaseType = requires {
+  typename T::BaseType;
+};
 template <class T>
-concept HasTraits = requires { FieldTraits<T>::Read; };
+concept HasTraits = requires {
+  FieldTraits<T>::Read;
+};
 void InitComponentType(TypeInfo& info, const std::type_info& cpp);
 // Finds which frame callbacks a behaviour type overrides (a friend of every registered class,
 // so overrides may be private).
@@ -256,15 +262,15 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&));
 }  // namespace zen
 
 // Inside a class derived from zen::Object: declares its registered type and its base.
-#define ZEN_OBJECT(Class, Base)                                             \
- public:                                                                    \
-  using BaseType = Base;                                                    \
-  static const ::zen::TypeInfo& StaticType();                               \
+#define ZEN_OBJECT(Class, Base)                                            \
+ public:                                                                   \
+  using BaseType = Base;                                                   \
+  static const ::zen::TypeInfo& StaticType();                              \
   const ::zen::TypeInfo& GetType() const override { return StaticType(); } \
-  static void ZenReflect(::zen::TypeBuilder<Class>& t);                     \
-  template <class>                                                          \
-  friend struct ::zen::detail::FrameCallbackProbe;                          \
-                                                                            \
+  static void ZenReflect(::zen::TypeBuilder<Class>& t);                    \
+  template <class>                                                         \
+  friend struct ::zen::detail::FrameCallbackProbe;                         \
+                                                                           \
  private:
 
 // Inside a plain record or interface (not an Object): declares its registered type.
@@ -290,11 +296,11 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&));
 // In one .cpp: registers `Class` under `Name`; the body fills the builder `t`. The body is
 // a static member of the class, so private fields and operations can be registered.
 #define ZEN_REGISTER(Class, Name) ZEN_REGISTER_IMPL(Class, Name, ZEN_CONCAT(zen_reflect_, __LINE__))
-#define ZEN_REGISTER_IMPL(Class, Name, Fn)                                                       \
-  const ::zen::TypeInfo& Class::StaticType() {                                                   \
-    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Class::ZenReflect);         \
-    return info;                                                                                 \
-  }                                                                                              \
+#define ZEN_REGISTER_IMPL(Class, Name, Fn)                                                     \
+  const ::zen::TypeInfo& Class::StaticType() {                                                 \
+    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Class::ZenReflect);       \
+    return info;                                                                               \
+  }                                                                                            \
   [[maybe_unused]] static const ::zen::TypeInfo& ZEN_CONCAT(Fn, _force) = Class::StaticType(); \
   void Class::ZenReflect([[maybe_unused]] ::zen::TypeBuilder<Class>& t)
 

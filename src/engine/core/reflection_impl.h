@@ -79,8 +79,7 @@ struct FieldTraits<bool> {
 };
 
 template <class V>
-  requires(std::is_integral_v<V> && !std::is_same_v<V, bool>)
-struct FieldTraits<V> {
+requires(std::is_integral_v<V> && !std::is_same_v<V, bool>) struct FieldTraits<V> {
   static constexpr const char* kName = std::is_same_v<V, int> ? "int" : "integer";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
     if (!detail::ToInteger(j, v)) detail::WrongJson(ctx, detail::IntegerRange<V>(), j);
@@ -90,7 +89,7 @@ struct FieldTraits<V> {
 };
 
 template <class V>
-  requires std::is_floating_point_v<V>
+requires std::is_floating_point_v<V>
 struct FieldTraits<V> {
   static constexpr const char* kName = std::is_same_v<V, float> ? "float" : "double";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
@@ -101,7 +100,7 @@ struct FieldTraits<V> {
 };
 
 template <class V>
-  requires std::is_enum_v<V>
+requires std::is_enum_v<V>
 struct FieldTraits<V> {
   static constexpr const char* kName = "enum";
   static void Read(V& v, const Json& j, ReadContext& ctx) {
@@ -129,7 +128,8 @@ template <int N>
 struct VecTraits {
   using V = glm::vec<N, float, glm::defaultp>;
   static void Read(V& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_array() || j.size() != N) detail::WrongJson(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
+    if (!j.is_array() || j.size() != N)
+      detail::WrongJson(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) detail::WrongJson(ctx, "numbers", j);
       v[i] = detail::ReadFloat(j[i], ctx);
@@ -143,11 +143,17 @@ struct VecTraits {
   static void Copy(V& d, const V& s, CloneContext&) { d = s; }
 };
 template <>
-struct FieldTraits<Vec2> : VecTraits<2> { static constexpr const char* kName = "Vector2"; };
+struct FieldTraits<Vec2> : VecTraits<2> {
+  static constexpr const char* kName = "Vector2";
+};
 template <>
-struct FieldTraits<Vec3> : VecTraits<3> { static constexpr const char* kName = "Vector3"; };
+struct FieldTraits<Vec3> : VecTraits<3> {
+  static constexpr const char* kName = "Vector3";
+};
 template <>
-struct FieldTraits<Vec4> : VecTraits<4> { static constexpr const char* kName = "Vector4"; };
+struct FieldTraits<Vec4> : VecTraits<4> {
+  static constexpr const char* kName = "Vector4";
+};
 
 // Rotations are authored as Euler degrees [x, y, z] or as a quaternion [x, y, z, w].
 template <>
@@ -169,8 +175,7 @@ struct FieldTraits<Color> {
 
 // Registered plain records: a JSON object of their stored fields.
 template <class V>
-  requires(detail::HasStaticType<V> && !std::is_base_of_v<Object, V>)
-struct FieldTraits<V> {
+requires(detail::HasStaticType<V> && !std::is_base_of_v<Object, V>) struct FieldTraits<V> {
   static constexpr const char* kName = "record";
   static void Read(V& v, const Json& j, ReadContext& ctx) { ReadRecord(V::StaticType(), &v, j, ctx); }
   static Json Write(const V& v, WriteContext& ctx) { return WriteRecord(V::StaticType(), &v, ctx); }
@@ -206,7 +211,7 @@ struct FieldTraits<Ref<T>> {
 };
 
 template <class T>
-  requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<std::shared_ptr<T>> {
   static constexpr const char* kName = "asset";
   static void Read(std::shared_ptr<T>& p, const Json& j, ReadContext& ctx) {
@@ -239,8 +244,10 @@ struct FieldTraits<std::vector<E>> {
   static Json Write(const std::vector<E>& v, WriteContext& ctx) {
     Json a = Json::array();
     for (const auto& e : v) {
-      if constexpr (std::is_same_v<E, bool>) a.push_back(static_cast<bool>(e));
-      else a.push_back(FieldTraits<E>::Write(e, ctx));
+      if constexpr (std::is_same_v<E, bool>)
+        a.push_back(static_cast<bool>(e));
+      else
+        a.push_back(FieldTraits<E>::Write(e, ctx));
     }
     return a;
   }
@@ -287,25 +294,34 @@ struct IsReference<std::shared_ptr<T>> : std::true_type {};
 
 template <class V>
 const TypeInfo* ValueTypeOf() {
-  if constexpr (HasStaticType<V>) return &V::StaticType();
-  else return nullptr;
+  if constexpr (HasStaticType<V>)
+    return &V::StaticType();
+  else
+    return nullptr;
 }
 
 template <class V>
 void FillCollection(FieldInfo& f, std::function<V*(void*)> access) {
-  if constexpr (requires(V v) { typename V::value_type; v.size(); v[0]; } && !std::is_same_v<V, std::string>) {
+  if constexpr (requires(V v) {
+                  typename V::value_type;
+                  v.size();
+                  v[0];
+                } &&
+                !std::is_same_v<V, std::string>) {
     using E = typename V::value_type;
     f.kind = std::is_same_v<V, std::vector<E>> ? FieldKind::List : FieldKind::Array;
     f.elementIsReference = IsReference<E>::value;
     f.size = [access](const void* o) { return access(const_cast<void*>(o))->size(); };
     f.getElement = [access](const void* o, size_t i) -> std::any {
       auto& c = *access(const_cast<void*>(o));
-      if (i >= c.size()) throw std::out_of_range("index " + std::to_string(i) + " outside a collection of " + std::to_string(c.size()));
+      if (i >= c.size())
+        throw std::out_of_range("index " + std::to_string(i) + " outside a collection of " + std::to_string(c.size()));
       return std::any(static_cast<E>(c[i]));
     };
     f.setElement = [access](void* o, size_t i, const std::any& value) {
       auto& c = *access(o);
-      if (i >= c.size()) throw std::out_of_range("index " + std::to_string(i) + " outside a collection of " + std::to_string(c.size()));
+      if (i >= c.size())
+        throw std::out_of_range("index " + std::to_string(i) + " outside a collection of " + std::to_string(c.size()));
       c[i] = std::any_cast<E>(value);
     };
   }
@@ -319,7 +335,9 @@ void FillValueField(FieldInfo& f, std::function<V*(void*)> access) {
   f.get = [access](const void* o) -> std::any { return std::any(*access(const_cast<void*>(o))); };
   f.set = [access](void* o, const std::any& value) { *access(o) = std::any_cast<V>(value); };
   f.read = [access](void* o, const Json& j, ReadContext& ctx) { FieldTraits<V>::Read(*access(o), j, ctx); };
-  f.write = [access](const void* o, WriteContext& ctx) { return FieldTraits<V>::Write(*access(const_cast<void*>(o)), ctx); };
+  f.write = [access](const void* o, WriteContext& ctx) {
+    return FieldTraits<V>::Write(*access(const_cast<void*>(o)), ctx);
+  };
   f.copy = [access](void* d, const void* s, CloneContext& ctx) {
     FieldTraits<V>::Copy(*access(d), *access(const_cast<void*>(s)), ctx);
   };
@@ -329,9 +347,13 @@ void FillValueField(FieldInfo& f, std::function<V*(void*)> access) {
 template <class M>
 struct MemberFunctionTraits;
 template <class C, class R>
-struct MemberFunctionTraits<R (C::*)() const> { using Result = R; };
+struct MemberFunctionTraits<R (C::*)() const> {
+  using Result = R;
+};
 template <class C, class R>
-struct MemberFunctionTraits<R (C::*)()> { using Result = R; };
+struct MemberFunctionTraits<R (C::*)()> {
+  using Result = R;
+};
 }  // namespace detail
 
 template <class T>

@@ -55,7 +55,8 @@ bool Resources::IsSafePath(std::string_view path) {
   return true;
 }
 
-std::optional<std::filesystem::path> Resources::Locate(std::string_view path, const std::vector<std::string>& extensions) {
+std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
+                                                       const std::vector<std::string>& extensions) {
   if (!IsSafePath(path))
     throw std::invalid_argument("resource path '" + std::string(path) + "' leaves the assets folder or is malformed");
   for (auto& root : Engine::Current().config().assetRoots)
@@ -64,7 +65,8 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path, co
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> Resources::LocateIn(const std::filesystem::path& root, const std::string& relative) {
+std::optional<std::filesystem::path> Resources::LocateIn(const std::filesystem::path& root,
+                                                         const std::string& relative) {
   namespace fs = std::filesystem;
   fs::path candidate = root / relative;
   std::error_code ec;
@@ -89,7 +91,8 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& ty
   if (auto it = cache.assets.find(key); it != cache.assets.end()) {
     asset = it->second;
   } else {
-    bool jsonType = type.IsA(DataAsset::StaticType()) || type.IsA(Template::StaticType()) || &type == &Asset::StaticType();
+    bool jsonType =
+        type.IsA(DataAsset::StaticType()) || type.IsA(Template::StaticType()) || &type == &Asset::StaticType();
     if (jsonType) {
       if (auto file = Locate(path, {".json"})) asset = AssetFromJson(ParseContentFile(*file), file->string());
     }
@@ -116,7 +119,8 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& ty
   return asset;
 }
 
-void Resources::LoadAsync(std::string_view path, const TypeInfo& type, std::function<void(std::shared_ptr<Asset>)> done) {
+void Resources::LoadAsync(std::string_view path, const TypeInfo& type,
+                          std::function<void(std::shared_ptr<Asset>)> done) {
   std::string key(path);
   const TypeInfo* wanted = &type;
   Engine::Current().Post([key, wanted, done = std::move(done)] {

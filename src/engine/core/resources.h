@@ -42,19 +42,16 @@ class Resources {
     return std::static_pointer_cast<T>(Load(path, T::StaticType()));
   }
   // Completes on a later frame (the next one) with the asset or null.
-  static void LoadAsync(std::string_view path, const TypeInfo& type,
-                        std::function<void(std::shared_ptr<Asset>)> done);
+  static void LoadAsync(std::string_view path, const TypeInfo& type, std::function<void(std::shared_ptr<Asset>)> done);
   template <class T>
   static void LoadAsync(std::string_view path, std::function<void(std::shared_ptr<T>)> done) {
-    LoadAsync(path, T::StaticType(), [done = std::move(done)](std::shared_ptr<Asset> a) {
-      done(std::static_pointer_cast<T>(a));
-    });
+    LoadAsync(path, T::StaticType(),
+              [done = std::move(done)](std::shared_ptr<Asset> a) { done(std::static_pointer_cast<T>(a)); });
   }
 
   // The file behind a resource path with one of `extensions` (".json", ".wav", ...), or
   // nothing. Throws std::invalid_argument for a path that leaves the assets folders.
-  static std::optional<std::filesystem::path> Locate(std::string_view path,
-                                                     const std::vector<std::string>& extensions);
+  static std::optional<std::filesystem::path> Locate(std::string_view path, const std::vector<std::string>& extensions);
   // `relative` under one assets root when it is a file there that does not resolve (through
   // links) outside that root.
   static std::optional<std::filesystem::path> LocateIn(const std::filesystem::path& root, const std::string& relative);

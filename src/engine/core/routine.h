@@ -22,8 +22,8 @@ namespace zen {
 struct RoutineState {
   enum class Wait { None, Frame, Scaled, Real };
   Wait wait = Wait::None;
-  double until = 0.0;     // scaled or real time at which to resume
-  uint64_t frame = 0;     // frame count after which to resume (Frame waits)
+  double until = 0.0;               // scaled or real time at which to resume
+  uint64_t frame = 0;               // frame count after which to resume (Frame waits)
   std::coroutine_handle<> current;  // coroutine to resume
   bool done = false;
   std::exception_ptr error;

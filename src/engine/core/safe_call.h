@@ -51,7 +51,8 @@ template <class F>
 void CallBehavioursOf(std::string_view layer, const SceneObject& go, std::string_view callback, F&& call) {
   std::vector<Ref<Behaviour>> snapshot;
   AppendBehaviours(go, snapshot);
-  CallBehaviours(layer, snapshot, callback, [] { return true; }, call);
+  CallBehaviours(
+      layer, snapshot, callback, [] { return true; }, call);
 }
 
 }  // namespace zen

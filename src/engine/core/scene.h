@@ -43,8 +43,7 @@ class SceneManager {
  public:
   static void LoadScene(int buildIndex);
   static void LoadScene(std::string_view name);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                        std::function<void()> completed = {});
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, std::function<void()> completed = {});
   static Scene& GetActiveScene();
   static int sceneCountInBuildSettings();
   static int BuildIndexOf(std::string_view name);  // -1 when not in the build list

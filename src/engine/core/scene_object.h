@@ -20,8 +20,9 @@ namespace detail {
 // T declares its own registered type (ZEN_OBJECT), rather than only inheriting one, so a
 // component is a T exactly when its registered type derives from T's.
 template <class T>
-concept OwnRegisteredComponent = std::is_base_of_v<Component, T> && requires { &T::GetType; } &&
-                                 std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>;
+concept OwnRegisteredComponent = std::is_base_of_v<Component, T> && requires {
+  &T::GetType;
+} && std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>;
 
 // `c` as a T, or null; by type id for registered types, else through the language.
 template <class T>

@@ -29,9 +29,10 @@ class StartupHooks {
 
 }  // namespace zen
 
-#define ZEN_STARTUP_HOOK(Phase, Order, Name) ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, ZEN_CONCAT(zen_startup_, __LINE__))
-#define ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, Fn)                                          \
-  static void Fn();                                                                           \
-  [[maybe_unused]] static const bool ZEN_CONCAT(Fn, _registered) =                            \
-      (::zen::StartupHooks::Register(::zen::StartupPhase::Phase, Order, Name, &Fn), true);   \
+#define ZEN_STARTUP_HOOK(Phase, Order, Name) \
+  ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, ZEN_CONCAT(zen_startup_, __LINE__))
+#define ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, Fn)                                      \
+  static void Fn();                                                                        \
+  [[maybe_unused]] static const bool ZEN_CONCAT(Fn, _registered) =                         \
+      (::zen::StartupHooks::Register(::zen::StartupPhase::Phase, Order, Name, &Fn), true); \
   static void Fn()

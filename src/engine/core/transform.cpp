@@ -37,7 +37,8 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorldMatrix() const {
   if (worldDirty_) {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+    Mat4 local =
+        glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     worldDirty_ = false;
   }
@@ -56,9 +57,7 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 void Transform::SetPosition(const Vec3& p) {
   SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(p, 1)) : p);
 }
-void Transform::SetRotation(const Quat& q) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   SetPosition(p);
   SetRotation(q);
@@ -78,13 +77,17 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
   Quat q = Euler(eulerDegrees);
-  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
-  if (space == Space::Self) SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
-  else SetRotation(AngleAxis(degrees, axis) * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
+  else
+    SetRotation(AngleAxis(degrees, axis) * rotation());
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -124,7 +127,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localPosition_ = Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(pos, 1));
       localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rot);
       Vec3 ps = parent_->lossyScale();
-      localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0);
+      localScale_ =
+          Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0);
     } else {
       localPosition_ = pos;
       localRotation_ = rot;

@@ -36,7 +36,8 @@ std::optional<std::vector<std::string>> ParseKeys(std::string_view text, std::st
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
-    std::string key = Lower(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+    std::string key =
+        Lower(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
     if (!key.empty()) {
       if (SDL_GetKeyFromName(key.c_str()) == SDLK_UNKNOWN) {
         why = "unknown key '" + key + "'";
@@ -68,8 +69,10 @@ KeyBindings Load() {
     constexpr const char* kNotText = "\x1f";  // what a value of another type reads as
     const std::string text = Prefs::GetString(key, kNotText);
     std::string why = "not a text of key names";
-    if (auto keys = text == kNotText ? std::nullopt : ParseKeys(text, why)) b.keys[i] = std::move(*keys);
-    else LogWarning("input", "prefs.json: {}: {}; using the default keys ({})", key, why, KeysText(action));
+    if (auto keys = text == kNotText ? std::nullopt : ParseKeys(text, why))
+      b.keys[i] = std::move(*keys);
+    else
+      LogWarning("input", "prefs.json: {}: {}; using the default keys ({})", key, why, KeysText(action));
   }
   return b;
 }
@@ -80,7 +83,13 @@ const char* ActionName(InputAction action) { return kNames[static_cast<size_t>(a
 const KeyBindings& KeyBindings::Defaults() {
   static const KeyBindings defaults = [] {
     KeyBindings b;
-    b.keys = {{{"left", "a"}, {"right", "d"}, {"up", "w"}, {"down", "s"}, {"return", "keypad enter", "space"}, {"escape"}, {"f11"}}};
+    b.keys = {{{"left", "a"},
+               {"right", "d"},
+               {"up", "w"},
+               {"down", "s"},
+               {"return", "keypad enter", "space"},
+               {"escape"},
+               {"f11"}}};
     return b;
   }();
   return defaults;

@@ -52,9 +52,9 @@ class GamepadSystem final : public Subsystem {
     s.leftX = Stick(pad_, SDL_CONTROLLER_AXIS_LEFTX);
     s.leftY = -Stick(pad_, SDL_CONTROLLER_AXIS_LEFTY);  // SDL's y points down
     static constexpr SDL_GameControllerButton kButtons[kGamepadButtonCount] = {
-        SDL_CONTROLLER_BUTTON_A,      SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,      SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_GUIDE,
-        SDL_CONTROLLER_BUTTON_START,  SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_GUIDE,
+        SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
         SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
     for (int b = 0; b < kGamepadButtonCount; ++b) s.buttons[b] = SDL_GameControllerGetButton(pad_, kButtons[b]) != 0;
   }
@@ -86,10 +86,11 @@ class GamepadSystem final : public Subsystem {
 };
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"input.gamepad", kGamepadOrder, [](Engine& e, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
-                       if (config.headless && !config.gamepads) return nullptr;
-                       return std::make_unique<GamepadSystem>(e);
-                     }});
+  RegisterSubsystem(
+      {"input.gamepad", kGamepadOrder, [](Engine& e, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
+         if (config.headless && !config.gamepads) return nullptr;
+         return std::make_unique<GamepadSystem>(e);
+       }});
   return true;
 }();
 }  // namespace

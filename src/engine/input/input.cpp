@@ -86,10 +86,22 @@ void InputState::BeginFrame() {
   if (claimed && !pointer.held) claimEndsNextFrame = true;
 }
 
-Vec2 Input::pointerPosition() { auto* s = State(); return s ? s->pointer.position : Vec2(0); }
-bool Input::GetPointer() { auto* s = State(); return s && !s->claimed && s->pointer.held; }
-bool Input::GetPointerDown() { auto* s = State(); return s && !s->claimed && s->pointer.pressed; }
-bool Input::GetPointerUp() { auto* s = State(); return s && !s->claimed && s->pointer.released; }
+Vec2 Input::pointerPosition() {
+  auto* s = State();
+  return s ? s->pointer.position : Vec2(0);
+}
+bool Input::GetPointer() {
+  auto* s = State();
+  return s && !s->claimed && s->pointer.held;
+}
+bool Input::GetPointerDown() {
+  auto* s = State();
+  return s && !s->claimed && s->pointer.pressed;
+}
+bool Input::GetPointerUp() {
+  auto* s = State();
+  return s && !s->claimed && s->pointer.released;
+}
 
 bool Input::GetMouseButton(int b) {
   if (b == 0) return GetPointer();
@@ -107,27 +119,49 @@ bool Input::GetMouseButtonUp(int b) {
   return s && b > 0 && b < 3 && s->buttonsReleased[b];
 }
 
-bool Input::GetKey(std::string_view name) { auto* s = State(); return s && s->keysHeld.contains(name); }
-bool Input::GetKeyDown(std::string_view name) { auto* s = State(); return s && s->keysPressed.contains(name); }
-bool Input::GetKeyUp(std::string_view name) { auto* s = State(); return s && s->keysReleased.contains(name); }
+bool Input::GetKey(std::string_view name) {
+  auto* s = State();
+  return s && s->keysHeld.contains(name);
+}
+bool Input::GetKeyDown(std::string_view name) {
+  auto* s = State();
+  return s && s->keysPressed.contains(name);
+}
+bool Input::GetKeyUp(std::string_view name) {
+  auto* s = State();
+  return s && s->keysReleased.contains(name);
+}
 
-const PointerState& Input::rawPointer() { auto* s = State(); return s ? s->pointer : kNoPointer; }
+const PointerState& Input::rawPointer() {
+  auto* s = State();
+  return s ? s->pointer : kNoPointer;
+}
 void Input::SetPointerClaimed(bool claimed) {
   if (auto* s = State()) {
     s->claimed = claimed;
     s->claimEndsNextFrame = claimed && !s->pointer.held;
   }
 }
-bool Input::IsPointerOverUI() { auto* s = State(); return s && s->claimed; }
-Vec2 Input::scrollDelta() { auto* s = State(); return s ? s->scroll : Vec2(0); }
-int Input::touchCount() { auto* s = State(); return s ? s->touches : 0; }
+bool Input::IsPointerOverUI() {
+  auto* s = State();
+  return s && s->claimed;
+}
+Vec2 Input::scrollDelta() {
+  auto* s = State();
+  return s ? s->scroll : Vec2(0);
+}
+int Input::touchCount() {
+  auto* s = State();
+  return s ? s->touches : 0;
+}
 
 // ---- scripted input ----------------------------------------------------------------
 
 void ScriptedInput::Play(std::vector<ScriptedEvent> events) {
   Engine& e = Engine::Current();
   auto& s = e.Service<ScriptState>();
-  std::stable_sort(events.begin(), events.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
   s.events = std::move(events);
   s.next = 0;
   s.start = e.realTime();
@@ -141,7 +175,9 @@ std::vector<ScriptedEvent> ScriptedInput::FromJson(const Json& json) {
   std::vector<ScriptedEvent> out;
   for (size_t i = 0; i < json.size(); ++i) {
     const Json& j = json[i];
-    auto fail = [&](const std::string& why) { throw ContentError("input script event " + std::to_string(i) + ": " + why); };
+    auto fail = [&](const std::string& why) {
+      throw ContentError("input script event " + std::to_string(i) + ": " + why);
+    };
     if (!j.is_object() || !j.contains("t") || !j["t"].is_number() || !j.contains("type") || !j["type"].is_string())
       fail("needs a number \"t\" and a string \"type\"");
     ScriptedEvent ev;
@@ -153,12 +189,16 @@ std::vector<ScriptedEvent> ScriptedInput::FromJson(const Json& json) {
     ev.time = number("t");
     const std::string type = j["type"].get<std::string>();
     auto pos = [&] {
-      if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) fail("needs numbers \"x\" and \"y\"");
+      if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
+        fail("needs numbers \"x\" and \"y\"");
       return Vec2(number("x"), number("y"));
     };
-    if (type == "move") ev.event = ScriptedEvent::PointerMove(pos());
-    else if (type == "down") ev.event = ScriptedEvent::PointerDown(pos());
-    else if (type == "up") ev.event = ScriptedEvent::PointerUp(pos());
+    if (type == "move")
+      ev.event = ScriptedEvent::PointerMove(pos());
+    else if (type == "down")
+      ev.event = ScriptedEvent::PointerDown(pos());
+    else if (type == "up")
+      ev.event = ScriptedEvent::PointerUp(pos());
     else if (type == "key") {
       if (!j.contains("key") || !j["key"].is_string()) fail("needs a string \"key\"");
       bool down = !j.contains("down") || (j["down"].is_boolean() && j["down"].get<bool>());

@@ -18,16 +18,16 @@ struct RawInputEvent {
   Vec2 position{0};  // pixels, bottom-left origin (pointer events); wheel delta for Wheel
   int button = 0;    // 0 primary, 1 right, 2 middle
   bool touch = false;
-  std::string key;   // lower-case key name (key events)
+  std::string key;  // lower-case key name (key events)
 };
 
 struct InputState {
   std::vector<RawInputEvent> queue;  // not yet applied
 
-  PointerState pointer;          // primary, raw
-  bool buttonsHeld[3] = {};      // buttons 1 and 2 (0 mirrors pointer.held)
+  PointerState pointer;      // primary, raw
+  bool buttonsHeld[3] = {};  // buttons 1 and 2 (0 mirrors pointer.held)
   bool buttonsPressed[3] = {}, buttonsReleased[3] = {};
-  bool claimed = false;          // the current press belongs to the UI
+  bool claimed = false;  // the current press belongs to the UI
   bool claimEndsNextFrame = false;
   std::set<std::string, std::less<>> keysHeld, keysPressed, keysReleased;
   Vec2 scroll{0};

@@ -39,14 +39,17 @@ class PointerObjects final : public Subsystem {
     Ray ray = cam->ScreenPointToRay(screen);
     RaycastHit hit;
     float maxDistance = cam->farClipPlane - cam->nearClipPlane;
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, maxDistance, static_cast<int>(cam->cullingMask) & kDefaultRaycastLayers))
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, maxDistance,
+                          static_cast<int>(cam->cullingMask) & kDefaultRaycastLayers))
       return nullptr;
     return hit.collider ? &hit.collider->gameObject() : nullptr;
   }
   static void Send(SceneObject& target, bool down) {
     CallBehavioursOf("input", target, down ? "OnPointerDown" : "OnPointerUp", [down](Behaviour& b) {
-      if (down) b.OnPointerDown();
-      else b.OnPointerUp();
+      if (down)
+        b.OnPointerDown();
+      else
+        b.OnPointerUp();
     });
   }
   Engine& engine_;
@@ -54,8 +57,10 @@ class PointerObjects final : public Subsystem {
 };
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"input.pointer_objects", kPointerObjectsOrder,
-                     [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<PointerObjects>(e); }});
+  RegisterSubsystem(
+      {"input.pointer_objects", kPointerObjectsOrder, [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> {
+         return std::make_unique<PointerObjects>(e);
+       }});
   return true;
 }();
 

@@ -22,7 +22,7 @@ class Collider : public Component {
 
   ~Collider() override;
 
-  Vec3 center{0};          // in local coordinates
+  Vec3 center{0};  // in local coordinates
   bool isTrigger = false;
 
   virtual Kind kind() const = 0;
@@ -59,7 +59,10 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;
   Kind kind() const override { return Kind::Sphere; }
-  void SetRadius(float r) { radius = r; MarkShapeDirty(); }
+  void SetRadius(float r) {
+    radius = r;
+    MarkShapeDirty();
+  }
 };
 
 class BoxCollider final : public Collider {
@@ -67,7 +70,10 @@ class BoxCollider final : public Collider {
  public:
   Vec3 size{1};
   Kind kind() const override { return Kind::Box; }
-  void SetSize(const Vec3& s) { size = s; MarkShapeDirty(); }
+  void SetSize(const Vec3& s) {
+    size = s;
+    MarkShapeDirty();
+  }
 };
 
 class CapsuleCollider final : public Collider {
@@ -77,8 +83,14 @@ class CapsuleCollider final : public Collider {
   float height = 2.0f;  // end to end, caps included
   int direction = 1;    // local axis: 0 x, 1 y, 2 z
   Kind kind() const override { return Kind::Capsule; }
-  void SetRadius(float r) { radius = r; MarkShapeDirty(); }
-  void SetHeight(float h) { height = h; MarkShapeDirty(); }
+  void SetRadius(float r) {
+    radius = r;
+    MarkShapeDirty();
+  }
+  void SetHeight(float h) {
+    height = h;
+    MarkShapeDirty();
+  }
 };
 
 // A triangle mesh (static or kinematic use) or, with `convex`, its convex hull (usable on

@@ -34,9 +34,7 @@ Bounds Collider::bounds() const {
   return world_->BoundsOf(*this);
 }
 
-RigidBody* Collider::attachedRigidbody() const {
-  return slot_ && slot_->body ? slot_->body->rb : nullptr;
-}
+RigidBody* Collider::attachedRigidbody() const { return slot_ && slot_->body ? slot_->body->rb : nullptr; }
 
 Vec3 Collider::ClosestPoint(const Vec3& p) const {
   if (!world_) return transform().position();
@@ -107,9 +105,7 @@ void RigidBody::SetVelocity(const Vec3& v) {
   if (slot_ && !isKinematic) slot_->body->setLinearVelocity(ToBt(v));
 }
 
-Vec3 RigidBody::angularVelocity() const {
-  return slot_ ? ToVec(slot_->body->getAngularVelocity()) : angularVelocity_;
-}
+Vec3 RigidBody::angularVelocity() const { return slot_ ? ToVec(slot_->body->getAngularVelocity()) : angularVelocity_; }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
   angularVelocity_ = w;
@@ -128,13 +124,17 @@ Quat RigidBody::rotation() const {
 }
 
 void RigidBody::SetPosition(const Vec3& p) {
-  if (world_) world_->Teleport(*this, p, transform().rotation());
-  else transform().SetPosition(p);
+  if (world_)
+    world_->Teleport(*this, p, transform().rotation());
+  else
+    transform().SetPosition(p);
 }
 
 void RigidBody::SetRotation(const Quat& q) {
-  if (world_) world_->Teleport(*this, transform().position(), q);
-  else transform().SetRotation(q);
+  if (world_)
+    world_->Teleport(*this, transform().position(), q);
+  else
+    transform().SetRotation(q);
 }
 
 void RigidBody::MovePosition(const Vec3& p) {

@@ -3,8 +3,8 @@
 // once to the behaviours on both sides (trigger or collision), after the step.
 #include <exception>
 
-#include "engine/core/safe_call.h"
 #include "engine/core/log.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/convert.h"

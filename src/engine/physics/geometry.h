@@ -17,7 +17,6 @@ bool SphereCapsule(const Vec3& c, float r, const Vec3& p0, const Vec3& p1, float
 bool RaySphere(const Vec3& o, const Vec3& dir, float maxT, const Vec3& c, float r, float& t, Vec3& n);
 bool RayBox(const Vec3& o, const Vec3& dir, float maxT, const Vec3& center, const Quat& rotation,
             const Vec3& halfExtents, float& t, Vec3& n);
-bool RayCapsule(const Vec3& o, const Vec3& dir, float maxT, const Vec3& p0, const Vec3& p1, float r, float& t,
-                Vec3& n);
+bool RayCapsule(const Vec3& o, const Vec3& dir, float maxT, const Vec3& p0, const Vec3& p1, float r, float& t, Vec3& n);
 
 }  // namespace zen::geometry

@@ -24,8 +24,10 @@ Vec3 Physics::gravity() {
 }
 
 void Physics::SetGravity(const Vec3& g) {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
-  else g_fallbackGravity = g;
+  if (PhysicsWorld* w = PhysicsWorld::Current())
+    w->SetGravity(g);
+  else
+    g_fallbackGravity = g;
 }
 
 bool Physics::queriesHitTriggers() {
@@ -34,8 +36,10 @@ bool Physics::queriesHitTriggers() {
 }
 
 void Physics::SetQueriesHitTriggers(bool hit) {
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->queriesHitTriggers = hit;
-  else g_fallbackHitTriggers = hit;
+  if (PhysicsWorld* w = PhysicsWorld::Current())
+    w->queriesHitTriggers = hit;
+  else
+    g_fallbackHitTriggers = hit;
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -83,10 +87,11 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
   return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
-  if (PhysicsWorld* w = World("RaycastAll")) w->Raycast(origin, direction, maxDistance, layerMask, triggers, true, hits);
+  if (PhysicsWorld* w = World("RaycastAll"))
+    w->Raycast(origin, direction, maxDistance, layerMask, triggers, true, hits);
   return hits;
 }
 

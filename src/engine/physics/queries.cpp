@@ -137,8 +137,8 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
   return out.size();
 }
 
-void PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask,
-                           QueryTriggerInteraction q, bool all, std::vector<RaycastHit>& out) {
+void PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
+                           bool all, std::vector<RaycastHit>& out) {
   out.clear();
   Vec3 d = Normalized(dir);
   if (d == Vec3(0) || !(maxDistance > 0)) return;

@@ -16,11 +16,10 @@ namespace zen {
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = (RegisterSubsystem({"physics", 10,
-                                                              [](Engine& e, const EngineConfig&) {
-                                                                return std::make_unique<PhysicsWorld>(e);
-                                                              }}),
-                                           true);
+[[maybe_unused]] const bool kRegistered =
+    (RegisterSubsystem(
+         {"physics", 10, [](Engine& e, const EngineConfig&) { return std::make_unique<PhysicsWorld>(e); }}),
+     true);
 
 float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
@@ -74,8 +73,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   // Static colliders sleep; their boxes are refreshed when they move.
   world_->setForceUpdateAllAabbs(false);
@@ -120,8 +119,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
   if (GetIgnoreLayerCollision(a, b) == ignore) return;
   auto set = [&](int x, int y) {
-    if (ignore) collides_[x] &= ~(1u << y);
-    else collides_[x] |= 1u << y;
+    if (ignore)
+      collides_[x] &= ~(1u << y);
+    else
+      collides_[x] |= 1u << y;
   };
   set(a, b);
   set(b, a);
@@ -276,21 +277,26 @@ PhysicsWorld::RetiredShape PhysicsWorld::BuildColliderShape(ColliderSlot& s) {
       float segment = std::max(0.0f, std::abs(cc.height) * scale[axis] - 2 * s.geo.radius);
       s.geo.halfExtents = Vec3(0);
       s.geo.halfExtents[axis] = segment * 0.5f;  // half the segment, along the local axis
-      if (axis == 0) s.shape = std::make_unique<btCapsuleShapeX>(s.geo.radius, segment);
-      else if (axis == 1) s.shape = std::make_unique<btCapsuleShape>(s.geo.radius, segment);
-      else s.shape = std::make_unique<btCapsuleShapeZ>(s.geo.radius, segment);
+      if (axis == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(s.geo.radius, segment);
+      else if (axis == 1)
+        s.shape = std::make_unique<btCapsuleShape>(s.geo.radius, segment);
+      else
+        s.shape = std::make_unique<btCapsuleShapeZ>(s.geo.radius, segment);
       break;
     }
     case Collider::Kind::Mesh: {
       auto& mc = static_cast<MeshCollider&>(c);
       s.builtMesh = mc.meshVersion();
-      bool convex = mc.convex || (s.body && s.body->dynamic) || (!s.body && FindBodyFor(c) && !FindBodyFor(c)->builtKinematic);
+      bool convex =
+          mc.convex || (s.body && s.body->dynamic) || (!s.body && FindBodyFor(c) && !FindBodyFor(c)->builtKinematic);
       s.builtConvex = convex;
       const auto& v = mc.vertices();
       const auto& idx = mc.indices();
       if (v.empty() || idx.size() < 3) {
         if (s.builtMesh != 0)  // given a mesh, but an empty one
-          LogWarning("physics", "MeshCollider on '{}' has no triangles; it collides with nothing", c.gameObject().name());
+          LogWarning("physics", "MeshCollider on '{}' has no triangles; it collides with nothing",
+                     c.gameObject().name());
         s.shape = std::make_unique<btEmptyShape>();
         s.hollow = true;
         break;

@@ -22,10 +22,10 @@ namespace zen {
 struct ProxyInfo {
   enum class Owner { Body, Collider } owner;
   int layer = 0;
-  bool isStatic = true;   // no rigid body: never paired with another static
+  bool isStatic = true;  // no rigid body: never paired with another static
   bool isTrigger = false;
-  bool dynamic = false;   // a non-kinematic rigid body's solid shape
-  bool hollow = false;    // a body without solid colliders: pairs with nothing
+  bool dynamic = false;           // a non-kinematic rigid body's solid shape
+  bool hollow = false;            // a body without solid colliders: pairs with nothing
   const void* bodyKey = nullptr;  // the rigid body this belongs to
   explicit ProxyInfo(Owner o) : owner(o) {}
 };
@@ -49,7 +49,7 @@ struct ColliderSlot : ProxyInfo {
   BodySlot* body = nullptr;  // attached body, or null
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;
-  std::unique_ptr<btCollisionObject> object;  // own Bullet object (static colliders, triggers)
+  std::unique_ptr<btCollisionObject> object;           // own Bullet object (static colliders, triggers)
   btTransform localPose = btTransform::getIdentity();  // relative to the body's pose
   uint64_t version = 0;
   ColliderGeometry geo;
@@ -112,8 +112,8 @@ class PhysicsWorld final : public Subsystem {
   size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int mask,
                        QueryTriggerInteraction q);
   // Hits sorted nearest first when `all`; otherwise at most the nearest one.
-  void Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
-               bool all, std::vector<RaycastHit>& out);
+  void Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, QueryTriggerInteraction q, bool all,
+               std::vector<RaycastHit>& out);
 
   // --- for components ---
   Bounds BoundsOf(const Collider& c);

@@ -26,10 +26,22 @@ ScreenState* State() {
 }
 }  // namespace
 
-int Screen::width() { auto* s = State(); return s ? s->width : 0; }
-int Screen::height() { auto* s = State(); return s ? s->height : 0; }
-float Screen::dpiScale() { auto* s = State(); return s ? s->dpi : 1.0f; }
-bool Screen::fullScreen() { auto* s = State(); return s && s->fullScreen; }
+int Screen::width() {
+  auto* s = State();
+  return s ? s->width : 0;
+}
+int Screen::height() {
+  auto* s = State();
+  return s ? s->height : 0;
+}
+float Screen::dpiScale() {
+  auto* s = State();
+  return s ? s->dpi : 1.0f;
+}
+bool Screen::fullScreen() {
+  auto* s = State();
+  return s && s->fullScreen;
+}
 
 void Screen::SetFullScreen(bool on) {
   auto* s = State();

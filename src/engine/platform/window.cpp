@@ -15,8 +15,8 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input_state.h"
 #include "engine/platform/application.h"
-#include "engine/platform/screen.h"
 #include "engine/platform/context_token.h"
+#include "engine/platform/screen.h"
 
 namespace zen {
 
@@ -190,7 +190,9 @@ void WindowSystem::HandleInputEvent(const void* ev) {
   const float sy = static_cast<float>(Screen::height()) / std::max(1, wh);
   // Window points (top-left origin) to screen pixels (bottom-left origin).
   auto toScreen = [&](float x, float y) { return Vec2(x * sx, Screen::height() - y * sy); };
-  auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; };
+  auto button = [](Uint8 b) {
+    return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+  };
   using T = RawInputEvent::Type;
   switch (e.type) {
     case SDL_MOUSEMOTION:
@@ -214,7 +216,10 @@ void WindowSystem::HandleInputEvent(const void* ev) {
     case SDL_FINGERMOTION: {
       // Finger positions are 0..1 of the window.
       Vec2 p(e.tfinger.x * Screen::width(), (1.0f - e.tfinger.y) * Screen::height());
-      RawInputEvent r{e.type == SDL_FINGERDOWN ? T::PointerDown : e.type == SDL_FINGERUP ? T::PointerUp : T::PointerMove, p};
+      RawInputEvent r{e.type == SDL_FINGERDOWN ? T::PointerDown
+                      : e.type == SDL_FINGERUP ? T::PointerUp
+                                               : T::PointerMove,
+                      p};
       r.touch = true;
       r.button = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);  // which finger
       in.Push(std::move(r));
@@ -240,10 +245,11 @@ void WindowSystem::HandleInputEvent(const void* ev) {
 
 namespace {
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"window", kPlatformOrder, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
-                       if (config.headless) return nullptr;
-                       return std::make_unique<WindowSystem>(engine, config);
-                     }});
+  RegisterSubsystem(
+      {"window", kPlatformOrder, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
+         if (config.headless) return nullptr;
+         return std::make_unique<WindowSystem>(engine, config);
+       }});
   return true;
 }();
 }  // namespace

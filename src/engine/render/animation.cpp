@@ -139,7 +139,8 @@ bool Animation::Play(std::string_view name) {
     for (const auto& c : *list)
       if (!found && c && c->displayName() == name) found = c;
   if (!found) {
-    LogWarning("render", "animation '{}' on '{}' has no clip named '{}'", gameObject().name(), gameObject().name(), name);
+    LogWarning("render", "animation '{}' on '{}' has no clip named '{}'", gameObject().name(), gameObject().name(),
+               name);
     return false;
   }
   playing_ = std::move(found);

@@ -74,7 +74,7 @@ class Animation final : public Component {
   ~Animation() override;
   std::vector<std::shared_ptr<AnimationClip>> clips;  // authored by resource path
   std::vector<InlineClip> inlineClips;                // authored in place
-  std::string defaultClip;  // played on enable when `playAutomatically`
+  std::string defaultClip;                            // played on enable when `playAutomatically`
   bool playAutomatically = false;
   float speed = 1.0f;
 

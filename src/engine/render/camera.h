@@ -24,7 +24,7 @@ class Camera final : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  float depth = 0.0f;          // cameras render in ascending depth; equal: enable order
+  float depth = 0.0f;  // cameras render in ascending depth; equal: enable order
   uint32_t cullingMask = 0xFFFFFFFFu;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   // The default background; transparent so previews in render textures show only their

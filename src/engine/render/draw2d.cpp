@@ -18,8 +18,8 @@ Draw2D& Draw2D::Current() { return Engine::Current().Service<Draw2D>(); }
 void Draw2D::DrawRect(const Rect& r, const Color& color) { DrawTexture(r, nullptr, {0, 0, 1, 1}, color); }
 
 void Draw2D::DrawTexture(const Rect& r, std::shared_ptr<Texture> texture, const Rect& uv, const Color& tint) {
-  DrawQuad({Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())},
-           std::move(texture), uv, tint);
+  DrawQuad({Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())}, std::move(texture), uv,
+           tint);
 }
 
 void Draw2D::DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Texture> texture, const Rect& uv,

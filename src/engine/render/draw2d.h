@@ -39,11 +39,11 @@ struct Rect {
 struct Quad2D {
   // Corners in pixels: bottom-left, bottom-right, top-right, top-left of the drawn image.
   std::array<Vec2, 4> corners;
-  Rect uv{0, 0, 1, 1};  // u, v of the image's top-left texel corner, then the extent
-  Color color;          // multiplies the texture; the whole colour when there is none
+  Rect uv{0, 0, 1, 1};               // u, v of the image's top-left texel corner, then the extent
+  Color color;                       // multiplies the texture; the whole colour when there is none
   std::shared_ptr<Texture> texture;  // null: a plain colour quad
   bool clipped = false;
-  Rect clip;            // scissor rect in pixels, when clipped
+  Rect clip;  // scissor rect in pixels, when clipped
 };
 
 class Draw2D {

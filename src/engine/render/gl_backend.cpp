@@ -58,7 +58,8 @@ struct GlMesh final : Mesh::GpuState {
 class Program {
  public:
   void Build(const char* vs, const char* fs, bool gles, const char* label) {
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const std::string header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     GLuint v = Compile(GL_VERTEX_SHADER, header + vs, label), f = Compile(GL_FRAGMENT_SHADER, header + fs, label);
     id_ = glCreateProgram();
     glAttachShader(id_, v);
@@ -300,7 +301,6 @@ class GlBackend final : public RenderBackend {
   }
 
  private:
-
   static bool ReadPixels(int w, int h, std::vector<uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
     rgba.resize(static_cast<size_t>(w) * h * 4);
@@ -430,8 +430,10 @@ class GlBackend final : public RenderBackend {
     if (tex) flip = Bind(*tex, alphaOnly);
     glUniform1i(mesh_.Loc("u_useTexture"), tex ? 1 : 0);
     glUniform1i(mesh_.Loc("u_flipV"), flip ? 1 : 0);
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (m.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   }
@@ -448,7 +450,8 @@ class GlBackend final : public RenderBackend {
     glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(ParticleVertex), verts.data(), GL_STREAM_DRAW);
     const GLsizei stride = sizeof(ParticleVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
     glEnableVertexAttribArray(2);
@@ -473,7 +476,8 @@ class GlBackend final : public RenderBackend {
     if (first.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
-                static_cast<GLsizei>(std::max(0.0f, first.clip.width)), static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
+                static_cast<GLsizei>(std::max(0.0f, first.clip.width)),
+                static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

@@ -35,7 +35,12 @@ bool ReadFloats(const tinygltf::Model& m, int index, int comps, std::vector<floa
       switch (acc.componentType) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = *p / 255.0f; break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t s; std::memcpy(&s, p, 2); v = s / 65535.0f; break; }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+          uint16_t s;
+          std::memcpy(&s, p, 2);
+          v = s / 65535.0f;
+          break;
+        }
         default: return false;
       }
       out[i * comps + c] = v;
@@ -58,9 +63,14 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out
   for (size_t i = 0; i < acc.count; ++i) {
     const unsigned char* p = buf.data() + start + i * stride;
     uint32_t v = 0;
-    if (csize == 1) v = *p;
-    else if (csize == 2) { uint16_t s; std::memcpy(&s, p, 2); v = s; }
-    else std::memcpy(&v, p, 4);
+    if (csize == 1)
+      v = *p;
+    else if (csize == 2) {
+      uint16_t s;
+      std::memcpy(&s, p, 2);
+      v = s;
+    } else
+      std::memcpy(&v, p, 4);
     out[i] = v;
   }
   return true;
@@ -73,7 +83,8 @@ Mat4 NodeMatrix(const tinygltf::Node& n) {
     return m;
   }
   Mat4 t(1), r(1), s(1);
-  if (n.translation.size() == 3) t = glm::translate(Mat4(1), Vec3(n.translation[0], n.translation[1], n.translation[2]));
+  if (n.translation.size() == 3)
+    t = glm::translate(Mat4(1), Vec3(n.translation[0], n.translation[1], n.translation[2]));
   if (n.rotation.size() == 4)
     r = glm::mat4_cast(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                             static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
@@ -92,13 +103,20 @@ struct Appender {
     if (pos == prim.attributes.end()) return;
     std::vector<float> p, n, uv, col;
     size_t count = 0, nc = 0, uc = 0, cc = 0;
-    if (!ReadFloats(model, pos->second, 3, p, count)) { error = "bad POSITION accessor"; return; }
-    auto find = [&](const char* name) { auto it = prim.attributes.find(name); return it == prim.attributes.end() ? -1 : it->second; };
+    if (!ReadFloats(model, pos->second, 3, p, count)) {
+      error = "bad POSITION accessor";
+      return;
+    }
+    auto find = [&](const char* name) {
+      auto it = prim.attributes.find(name);
+      return it == prim.attributes.end() ? -1 : it->second;
+    };
     bool hasN = find("NORMAL") >= 0 && ReadFloats(model, find("NORMAL"), 3, n, nc) && nc == count;
     bool hasUV = find("TEXCOORD_0") >= 0 && ReadFloats(model, find("TEXCOORD_0"), 2, uv, uc) && uc == count;
     int colAcc = find("COLOR_0");
     int colComps = colAcc >= 0 ? tinygltf::GetNumComponentsInType(model.accessors[colAcc].type) : 0;
-    bool hasC = colAcc >= 0 && (colComps == 3 || colComps == 4) && ReadFloats(model, colAcc, colComps, col, cc) && cc == count;
+    bool hasC =
+        colAcc >= 0 && (colComps == 3 || colComps == 4) && ReadFloats(model, colAcc, colComps, col, cc) && cc == count;
     Color factor(1, 1, 1, 1);
     if (prim.material >= 0 && prim.material < static_cast<int>(model.materials.size())) {
       const auto& f = model.materials[prim.material].pbrMetallicRoughness.baseColorFactor;
@@ -113,8 +131,9 @@ struct Appender {
       mesh.normals.push_back({wn.x, wn.y, -wn.z});
       mesh.uvs.push_back(hasUV ? Vec2(uv[i * 2], uv[i * 2 + 1]) : Vec2(0));
       Color c = factor;
-      if (hasC) c = Color(col[i * colComps] * factor.r, col[i * colComps + 1] * factor.g, col[i * colComps + 2] * factor.b,
-                          (colComps == 4 ? col[i * colComps + 3] : 1.0f) * factor.a);
+      if (hasC)
+        c = Color(col[i * colComps] * factor.r, col[i * colComps + 1] * factor.g, col[i * colComps + 2] * factor.b,
+                  (colComps == 4 ? col[i * colComps + 3] : 1.0f) * factor.a);
       mesh.colors.push_back(c);
     }
     std::vector<uint32_t> idx;
@@ -128,7 +147,10 @@ struct Appender {
     }
     // Mirroring z turns the winding around; swap two corners to keep the front faces.
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      if (idx[i] >= count || idx[i + 1] >= count || idx[i + 2] >= count) { error = "index out of range"; return; }
+      if (idx[i] >= count || idx[i + 1] >= count || idx[i + 2] >= count) {
+        error = "index out of range";
+        return;
+      }
       mesh.indices.insert(mesh.indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
     }
   }
@@ -162,7 +184,8 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file) {
   std::string error;
   Appender app{model, *mesh, error};
   if (!model.scenes.empty()) {
-    int scene = model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
+    int scene =
+        model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
     for (int root : model.scenes[scene].nodes) app.Node(root, Mat4(1), 0);
   } else {
     for (const auto& m : model.meshes)

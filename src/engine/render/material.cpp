@@ -13,7 +13,9 @@ ZEN_REGISTER(Material, "Material") {
   t.Field("doubleSided", &Material::doubleSided);
 }
 
-void MaterialPropertyBlock::SetColor(std::string_view name, const Color& v) { vectors_[std::string(name)] = v.ToVec4(); }
+void MaterialPropertyBlock::SetColor(std::string_view name, const Color& v) {
+  vectors_[std::string(name)] = v.ToVec4();
+}
 void MaterialPropertyBlock::SetVector(std::string_view name, const Vec4& v) { vectors_[std::string(name)] = v; }
 void MaterialPropertyBlock::SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
 void MaterialPropertyBlock::SetTexture(std::string_view name, std::shared_ptr<Texture> v) {
@@ -49,9 +51,12 @@ bool operator==(const MaterialPropertyBlock& a, const MaterialPropertyBlock& b) 
 }
 
 void Material::SetColor(std::string_view name, const Color& v) {
-  if (name == "_Color") color = v;
-  else if (name == "_EmissionColor") emission = v;
-  else extra_.SetColor(name, v);
+  if (name == "_Color")
+    color = v;
+  else if (name == "_EmissionColor")
+    emission = v;
+  else
+    extra_.SetColor(name, v);
 }
 Color Material::GetColor(std::string_view name) const {
   if (name == "_Color") return color;
@@ -59,9 +64,12 @@ Color Material::GetColor(std::string_view name) const {
   return extra_.GetColor(name).value_or(Color(0, 0, 0, 0));
 }
 void Material::SetVector(std::string_view name, const Vec4& v) {
-  if (name == "_MainTex_ST") textureST = v;
-  else if (name == "_Color" || name == "_EmissionColor") SetColor(name, Color::FromVec4(v));
-  else extra_.SetVector(name, v);
+  if (name == "_MainTex_ST")
+    textureST = v;
+  else if (name == "_Color" || name == "_EmissionColor")
+    SetColor(name, Color::FromVec4(v));
+  else
+    extra_.SetVector(name, v);
 }
 Vec4 Material::GetVector(std::string_view name) const {
   if (name == "_MainTex_ST") return textureST;
@@ -71,8 +79,10 @@ Vec4 Material::GetVector(std::string_view name) const {
 void Material::SetFloat(std::string_view name, float v) { extra_.SetFloat(name, v); }
 float Material::GetFloat(std::string_view name) const { return extra_.GetFloat(name).value_or(0.0f); }
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> v) {
-  if (name == "_MainTex") runtimeTexture_ = std::move(v);
-  else extra_.SetTexture(name, std::move(v));
+  if (name == "_MainTex")
+    runtimeTexture_ = std::move(v);
+  else
+    extra_.SetTexture(name, std::move(v));
 }
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
   if (name == "_MainTex") return runtimeTexture_ ? runtimeTexture_ : std::shared_ptr<Texture>(texture);

@@ -44,8 +44,8 @@ class Material final : public DataAsset {
   Color emission{0, 0, 0, 1};
   std::shared_ptr<Texture2D> texture;  // authored by resource path
   Vec4 textureST{1, 1, 0, 0};
-  bool lit = true;          // false: colour and texture only, no lighting
-  bool transparent = false; // alpha-blended, drawn after the opaque objects of a camera
+  bool lit = true;           // false: colour and texture only, no lighting
+  bool transparent = false;  // alpha-blended, drawn after the opaque objects of a camera
   bool doubleSided = false;
 
   // Named values; "_Color", "_EmissionColor", "_MainTex_ST" and "_MainTex" address the

@@ -85,7 +85,8 @@ void Lathe(Builder& b, int segments, int rings, Profile profile) {
     for (int s = 0; s <= segments; ++s) {
       float u = static_cast<float>(s) / segments, a = u * 2 * kPi;
       Vec3 dir(std::cos(a), 0, std::sin(a));
-      b.Vertex(Vec3(dir.x * pr.x, pr.y, dir.z * pr.x), Normalized(Vec3(dir.x * pr.z, pr.w, dir.z * pr.z)), Vec2(u, 1 - v));
+      b.Vertex(Vec3(dir.x * pr.x, pr.y, dir.z * pr.x), Normalized(Vec3(dir.x * pr.z, pr.w, dir.z * pr.z)),
+               Vec2(u, 1 - v));
     }
   }
   const uint32_t row = segments + 1;
@@ -107,8 +108,10 @@ void Cap(Builder& b, float radius, float y, bool up, int segments) {
              Vec2(0.5f + std::cos(a) * 0.5f, 0.5f - std::sin(a) * 0.5f));
   }
   for (int s = 0; s < segments; ++s) {
-    if (up) b.Tri(centre, first + s + 1, first + s);
-    else b.Tri(centre, first + s, first + s + 1);
+    if (up)
+      b.Tri(centre, first + s + 1, first + s);
+    else
+      b.Tri(centre, first + s, first + s + 1);
   }
 }
 }  // namespace
@@ -126,9 +129,9 @@ std::shared_ptr<Mesh> MakeBox(const Vec3& size) {
   Builder b;
   const Vec3 h = size * 0.5f;
   // Each face: its normal and two in-plane axes (right, up as seen from outside).
-  const Vec3 faces[6][3] = {{vec3::back, vec3::right, vec3::up},     {vec3::forward, vec3::left, vec3::up},
-                            {vec3::right, vec3::forward, vec3::up},  {vec3::left, vec3::back, vec3::up},
-                            {vec3::up, vec3::right, vec3::forward},  {vec3::down, vec3::right, vec3::back}};
+  const Vec3 faces[6][3] = {{vec3::back, vec3::right, vec3::up},    {vec3::forward, vec3::left, vec3::up},
+                            {vec3::right, vec3::forward, vec3::up}, {vec3::left, vec3::back, vec3::up},
+                            {vec3::up, vec3::right, vec3::forward}, {vec3::down, vec3::right, vec3::back}};
   for (auto& f : faces) {
     Vec3 n = f[0], r = f[1], u = f[2];
     Vec3 c = n * h;
@@ -220,8 +223,9 @@ std::shared_ptr<Mesh> PrimitiveByName(std::string_view name) {
 
 namespace {
 [[maybe_unused]] const bool kGltfLoader = [] {
-  Resources::RegisterLoader(Mesh::StaticType(), {".gltf", ".glb"},
-                            [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return LoadGltfMesh(file); });
+  Resources::RegisterLoader(
+      Mesh::StaticType(), {".gltf", ".glb"},
+      [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return LoadGltfMesh(file); });
   return true;
 }();
 }  // namespace

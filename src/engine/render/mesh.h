@@ -23,9 +23,9 @@ class Mesh final : public Asset {
   ZEN_OBJECT(Mesh, Asset)
  public:
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // empty: computed by RecalculateNormals
-  std::vector<Color> colors;   // empty: white
-  std::vector<Vec2> uvs;       // v = 0 at the top of the texture
+  std::vector<Vec3> normals;      // empty: computed by RecalculateNormals
+  std::vector<Color> colors;      // empty: white
+  std::vector<Vec2> uvs;          // v = 0 at the top of the texture
   std::vector<uint32_t> indices;  // triangles
 
   // Call after changing the arrays: validates them, fills missing normals/colours/UVs and
@@ -76,16 +76,16 @@ struct PlanetSettings {
   static constexpr int kMaxSubdivisions = 7;
 
   uint32_t seed = 1;
-  float radius = 1.0f;       // kMinRadius..kMaxRadius
-  float amplitude = 0.08f;   // displacement as a fraction of the radius, 0..kMaxAmplitude
-  float frequency = 1.6f;    // noise features per unit of the unit sphere, 0..kMaxFrequency
-  int octaves = 4;           // 1..kMaxOctaves
-  int subdivisions = 4;      // 0..kMaxSubdivisions; 4 gives 5120 triangles
-  std::vector<Color> palette;  // empty: a default ocean-to-snow palette
-  float seaLevel = 0.0f;     // 0..1: heights below this are a flat sea of the lowest colour
-  bool ridged = false;       // sharp ridges instead of rolling hills
-  int craters = 0;           // seeded bowls with raised rims
-  float bands = 0.0f;        // 0..1: how much latitude bands, stirred by the noise, set the colour
+  float radius = 1.0f;                       // kMinRadius..kMaxRadius
+  float amplitude = 0.08f;                   // displacement as a fraction of the radius, 0..kMaxAmplitude
+  float frequency = 1.6f;                    // noise features per unit of the unit sphere, 0..kMaxFrequency
+  int octaves = 4;                           // 1..kMaxOctaves
+  int subdivisions = 4;                      // 0..kMaxSubdivisions; 4 gives 5120 triangles
+  std::vector<Color> palette;                // empty: a default ocean-to-snow palette
+  float seaLevel = 0.0f;                     // 0..1: heights below this are a flat sea of the lowest colour
+  bool ridged = false;                       // sharp ridges instead of rolling hills
+  int craters = 0;                           // seeded bowls with raised rims
+  float bands = 0.0f;                        // 0..1: how much latitude bands, stirred by the noise, set the colour
   float ringInner = 0.0f, ringOuter = 0.0f;  // an equatorial ring, in radii; 0: none
   std::vector<Color> ringPalette;            // inner to outer edge; empty: pale grey
 };

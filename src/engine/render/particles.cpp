@@ -1,5 +1,4 @@
 // CPU particle simulation, emission and particle collisions.
-#include "engine/core/safe_call.h"
 #include "engine/render/particles.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
 
@@ -44,8 +44,9 @@ void SetParticleCollisionQuery(ParticleCollisionQuery query) { Query() = std::mo
 static void NotifyParticleCollision(SceneObject& target, const Ref<SceneObject>& other) {
   std::vector<Ref<Behaviour>> behaviours;
   AppendBehaviours(target, behaviours);
-  CallBehaviours("render", behaviours, "OnParticleCollision", [&] { return bool(other); },
-                 [&](Behaviour& b) { b.OnParticleCollision(*other.get()); });
+  CallBehaviours(
+      "render", behaviours, "OnParticleCollision", [&] { return bool(other); },
+      [&](Behaviour& b) { b.OnParticleCollision(*other.get()); });
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -92,7 +93,9 @@ void ParticleSystem::Spawn() {
   particles_.push_back({t.position(), t.rotation() * local * speed, 0.0f, std::max(lifetime, 1e-3f)});
 }
 
-Color ParticleSystem::ColorAt(const Particle& p) const { return Lerp(startColor, endColor, Clamp01(p.age / p.lifetime)); }
+Color ParticleSystem::ColorAt(const Particle& p) const {
+  return Lerp(startColor, endColor, Clamp01(p.age / p.lifetime));
+}
 float ParticleSystem::SizeAt(const Particle& p) const {
   float k = Clamp01(p.age / p.lifetime);
   return size + (endSize - size) * k;

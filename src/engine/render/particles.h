@@ -25,7 +25,8 @@ struct ParticleHit {
   SceneObject* object = nullptr;
   Vec3 point{0};
 };
-using ParticleCollisionQuery = std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, uint32_t mask)>;
+using ParticleCollisionQuery =
+    std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, uint32_t mask)>;
 // Installed by default over the physics layer's raycast; tests may replace it.
 void SetParticleCollisionQuery(ParticleCollisionQuery query);
 
@@ -39,12 +40,12 @@ class ParticleSystem final : public Component {
   int maxParticles = 500;
   float lifetime = 1.5f;
   float speed = 3.0f;
-  float size = 0.3f;            // billboard side at birth
-  float endSize = 0.3f;         // at death
+  float size = 0.3f;     // billboard side at birth
+  float endSize = 0.3f;  // at death
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
-  float coneAngle = 25.0f;      // half-angle in degrees; 180: all directions
-  Vec3 gravity{0, 0, 0};        // acceleration, world units/s^2
+  float coneAngle = 25.0f;  // half-angle in degrees; 180: all directions
+  Vec3 gravity{0, 0, 0};    // acceleration, world units/s^2
   bool collision = false;
   uint32_t collidesWith = 0xFFFFFFFFu;
 
@@ -53,8 +54,8 @@ class ParticleSystem final : public Component {
     float age, lifetime;
   };
 
-  void Play();   // starts emitting (emissionEnabled and playing)
-  void Stop();   // stops emitting; live particles carry on
+  void Play();  // starts emitting (emissionEnabled and playing)
+  void Stop();  // stops emitting; live particles carry on
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return playing_ && emissionEnabled; }
   void Emit(int count);

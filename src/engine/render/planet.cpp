@@ -13,11 +13,11 @@ namespace {
 
 void Icosahedron(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-       {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+       {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (auto& p : v) p = glm::normalize(p);
-  idx = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
-         3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+  idx = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,  10, 7, 6, 7, 1, 8,
+         3, 9,  4, 3, 4, 2, 3, 2, 6, 3, 6, 8,  3, 8,  9,  4, 9, 5, 2, 4,  11, 6,  2,  10, 8,  6, 7, 9, 8, 1};
 }
 
 void Subdivide(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
@@ -48,7 +48,6 @@ Color PaletteAt(const std::vector<Color>& palette, float h) {
   size_t i = std::min(static_cast<size_t>(x), palette.size() - 2);
   return Lerp(palette[i], palette[i + 1], x - i);
 }
-
 
 // Bowls with raised rims at seeded spots: each adds its profile to the height `t` (0..1).
 struct Crater {
@@ -106,8 +105,10 @@ void AppendRing(const PlanetSettings& s, Mesh& mesh) {
       for (int k = 0; k < kAround; ++k) {
         const uint32_t a = base + j * kAround + k, b = base + j * kAround + (k + 1) % kAround;
         const uint32_t c = a + kAround, d = b + kAround;
-        if (side == 0) mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
-        else mesh.indices.insert(mesh.indices.end(), {a, b, c, b, d, c});
+        if (side == 0)
+          mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+        else
+          mesh.indices.insert(mesh.indices.end(), {a, b, c, b, d, c});
       }
   }
 }
@@ -126,7 +127,7 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
   check(s.octaves >= 1 && s.octaves <= P::kMaxOctaves, "octaves must be 1..16");
   check(s.craters >= 0 && s.craters <= 200, "craters must be 0..200");
   check(s.ringOuter <= 0 || (s.ringInner > 1.0f && s.ringOuter > s.ringInner), "ring wants 1 < ringInner < ringOuter");
-  static const std::vector<Color> kDefault = {{0.05f, 0.15f, 0.45f}, {0.1f, 0.4f, 0.7f},  {0.85f, 0.8f, 0.55f},
+  static const std::vector<Color> kDefault = {{0.05f, 0.15f, 0.45f}, {0.1f, 0.4f, 0.7f},   {0.85f, 0.8f, 0.55f},
                                               {0.2f, 0.55f, 0.2f},   {0.35f, 0.3f, 0.25f}, {0.95f, 0.95f, 0.97f}};
   const std::vector<Color>& palette = s.palette.empty() ? kDefault : s.palette;
 
@@ -161,14 +162,17 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
     mesh->positions.push_back(d * s.radius * (1.0f + s.amplitude * (ground * 2 - 1)));
     float shade = t;
     if (s.bands > 0) {
-      const float band = 0.5f + 0.5f * std::sin(std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 11.0f + (heights[i] - lo) / span * 5.0f);
+      const float band =
+          0.5f + 0.5f * std::sin(std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 11.0f + (heights[i] - lo) / span * 5.0f);
       shade = shade + (band - shade) * std::clamp(s.bands, 0.0f, 1.0f);
     }
     Color c;
     if (sea > 0 && palette.size() > 1) {
       // The lowest colour is the sea; the land takes the rest of the palette.
-      if (t <= sea) c = palette[0];
-      else c = PaletteAt(std::vector<Color>(palette.begin() + 1, palette.end()), (shade - sea) / std::max(1e-3f, 1 - sea));
+      if (t <= sea)
+        c = palette[0];
+      else
+        c = PaletteAt(std::vector<Color>(palette.begin() + 1, palette.end()), (shade - sea) / std::max(1e-3f, 1 - sea));
     } else {
       c = PaletteAt(palette, shade);
     }

@@ -23,9 +23,9 @@ class ParticleSystem;
 class Animation;
 
 struct CameraStats {
-  std::string name;        // the camera's object name
+  std::string name;  // the camera's object name
   bool toTexture = false;
-  int renderers = 0;       // mesh renderers that passed the culling mask and the view
+  int renderers = 0;  // mesh renderers that passed the culling mask and the view
   int particles = 0;
 };
 

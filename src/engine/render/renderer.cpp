@@ -93,7 +93,9 @@ void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
   hasBlock_ = !block.isEmpty();
 }
 
-void MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = hasBlock_ ? block_ : MaterialPropertyBlock(); }
+void MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+  out = hasBlock_ ? block_ : MaterialPropertyBlock();
+}
 
 const Material& MeshRenderer::sharedMaterial() const {
   if (material) return *material;

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <random>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -122,7 +121,8 @@ std::shared_ptr<Mesh> BuildStars(const Sky& s, const Layout& l, float pixelAngle
   std::mt19937 rng(static_cast<uint32_t>(s.seed) * 747796405u + 2891336453u);
   std::uniform_real_distribution<float> u01(0.0f, 1.0f);
   // Blue-white, white, pale yellow, amber: the common colours of stars to the eye.
-  static constexpr Color kColours[] = {{0.75f, 0.85f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.95f, 0.8f}, {1.0f, 0.78f, 0.55f}};
+  static constexpr Color kColours[] = {
+      {0.75f, 0.85f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.95f, 0.8f}, {1.0f, 0.78f, 0.55f}};
   static constexpr float kWeights[] = {0.25f, 0.45f, 0.2f, 0.1f};
   auto mesh = std::make_shared<Mesh>();
   mesh->SetName("SkyStars");
@@ -259,12 +259,11 @@ uint64_t Sky::LookKey(float pixelAngle, const Color& background) const {
     const auto* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  const float floats[] = {starSize,       bandStrength,   nebulaScale,   sunSize,       pixelAngle,
-                          starTint.r,     starTint.g,     starTint.b,    nebulaColor.r, nebulaColor.g,
-                          nebulaColor.b,  nebulaColor.a,  nebulaColor2.r, nebulaColor2.g, nebulaColor2.b,
-                          nebulaColor2.a, sunColor.r,     sunColor.g,    sunColor.b,    sunColor.a,
-                          sunDirection.x, sunDirection.y, sunDirection.z, background.r, background.g,
-                          background.b};
+  const float floats[] = {starSize,       bandStrength,   nebulaScale,    sunSize,        pixelAngle,     starTint.r,
+                          starTint.g,     starTint.b,     nebulaColor.r,  nebulaColor.g,  nebulaColor.b,  nebulaColor.a,
+                          nebulaColor2.r, nebulaColor2.g, nebulaColor2.b, nebulaColor2.a, sunColor.r,     sunColor.g,
+                          sunColor.b,     sunColor.a,     sunDirection.x, sunDirection.y, sunDirection.z, background.r,
+                          background.g,   background.b};
   const int ints[] = {seed, starCount};
   mix(floats, sizeof floats);
   mix(ints, sizeof ints);

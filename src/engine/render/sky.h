@@ -34,15 +34,15 @@ class Sky final : public Component {
   ~Sky() override;
   int seed = 1;
   int starCount = 2400;
-  float starSize = 1.0f;           // 1: the brightest stars are about three pixels wide at 720 rows, 60 degrees
-  Color starTint{1, 1, 1, 1};      // multiplies the stars' own white-to-blue-to-amber colours
-  float bandStrength = 0.5f;       // 0..1: how many stars crowd a seeded band across the sky
-  Color nebulaColor{0, 0, 0, 0};   // alpha is the strength; 0: no nebula
-  Color nebulaColor2{0, 0, 0, 0};  // a second tint mixed in by the noise; alpha 0: the first only
-  float nebulaScale = 1.6f;        // noise features per unit of the sky sphere
-  Color sunColor{0, 0, 0, 0};      // alpha 0: no sun
+  float starSize = 1.0f;                  // 1: the brightest stars are about three pixels wide at 720 rows, 60 degrees
+  Color starTint{1, 1, 1, 1};             // multiplies the stars' own white-to-blue-to-amber colours
+  float bandStrength = 0.5f;              // 0..1: how many stars crowd a seeded band across the sky
+  Color nebulaColor{0, 0, 0, 0};          // alpha is the strength; 0: no nebula
+  Color nebulaColor2{0, 0, 0, 0};         // a second tint mixed in by the noise; alpha 0: the first only
+  float nebulaScale = 1.6f;               // noise features per unit of the sky sphere
+  Color sunColor{0, 0, 0, 0};             // alpha 0: no sun
   Vec3 sunDirection{0.4f, 0.35f, 0.85f};  // from the camera toward the sun
-  float sunSize = 2.0f;            // angular radius of the disc, degrees; the glow reaches ten times as far
+  float sunSize = 2.0f;                   // angular radius of the disc, degrees; the glow reaches ten times as far
 
   void OnEnable() override;
   void OnDisable() override;
@@ -72,7 +72,7 @@ class Atmosphere final : public Component {
   ZEN_OBJECT(Atmosphere, Component)
  public:
   Color color{0.45f, 0.65f, 1.0f, 0.8f};  // alpha is the strength
-  float power = 3.0f;                      // higher: a thinner rim
+  float power = 3.0f;                     // higher: a thinner rim
 
   void OnEnable() override;
   // Writes the rim into the property block of this object's MeshRenderer.

@@ -84,10 +84,9 @@ void RenderTexture::Release() {
 
 namespace {
 [[maybe_unused]] const bool kPngLoader = [] {
-  Resources::RegisterLoader(Texture2D::StaticType(), {".png", ".jpg", ".tga"},
-                            [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-                              return Texture2D::LoadFile(file);
-                            });
+  Resources::RegisterLoader(
+      Texture2D::StaticType(), {".png", ".jpg", ".tga"},
+      [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return Texture2D::LoadFile(file); });
   return true;
 }();
 }  // namespace

@@ -70,8 +70,8 @@ struct TweenState {
   bool done = false;
   bool killed = false;
   bool inSequence = false;
-  std::function<void()> begin;              // reads the start value
-  std::function<void(float eased)> apply;   // writes the value at an eased fraction
+  std::function<void()> begin;             // reads the start value
+  std::function<void(float eased)> apply;  // writes the value at an eased fraction
   std::function<void()> onComplete;
   // Sequences.
   bool isSequence = false;
@@ -189,8 +189,10 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 void Tween::Kill(bool complete) {
   if (!state_ || state_->done || state_->killed) return;
-  if (complete) state_->Complete();
-  else state_->killed = true;
+  if (complete)
+    state_->Complete();
+  else
+    state_->killed = true;
 }
 
 bool Tween::IsActive() const { return state_ && !state_->done && !state_->killed; }
@@ -272,7 +274,8 @@ Tween MakeValueTween(Object& target, Get get, Set set, V end, float duration) {
 }
 }  // namespace
 
-Tween TweenFloat(Object& target, std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+Tween TweenFloat(Object& target, std::function<float()> get, std::function<void(float)> set, float end,
+                 float duration) {
   return MakeValueTween<float>(target, std::move(get), std::move(set), end, duration);
 }
 Tween TweenInt(Object& target, std::function<int()> get, std::function<void(int)> set, int end, float duration) {
@@ -289,13 +292,14 @@ Tween TweenColor(Object& target, std::function<Color()> get, std::function<void(
 
 Tween TweenScale(Transform& transform, const Vec3& end, float duration) {
   Transform* t = &transform;  // used only while the tween's target (this transform) lives
-  return TweenVec3(transform, [t] { return t->localScale(); }, [t](const Vec3& v) { t->SetLocalScale(v); }, end, duration);
+  return TweenVec3(
+      transform, [t] { return t->localScale(); }, [t](const Vec3& v) { t->SetLocalScale(v); }, end, duration);
 }
 
 Tween TweenLocalPosition(Transform& transform, const Vec3& end, float duration) {
   Transform* t = &transform;
-  return TweenVec3(transform, [t] { return t->localPosition(); }, [t](const Vec3& v) { t->SetLocalPosition(v); }, end,
-                   duration);
+  return TweenVec3(
+      transform, [t] { return t->localPosition(); }, [t](const Vec3& v) { t->SetLocalPosition(v); }, end, duration);
 }
 
 // ---- subsystem ------------------------------------------------------------------------------
@@ -304,7 +308,9 @@ namespace {
 class TweenSubsystem final : public Subsystem {
  public:
   explicit TweenSubsystem(Engine& engine) : engine_(engine) {}
-  void LateFrame() override { engine_.Service<TweenRunner>().Advance(engine_.deltaTime(), engine_.unscaledDeltaTime()); }
+  void LateFrame() override {
+    engine_.Service<TweenRunner>().Advance(engine_.deltaTime(), engine_.unscaledDeltaTime());
+  }
 
  private:
   Engine& engine_;

@@ -75,8 +75,10 @@ Sequence NewSequence();
 // stops and neither `get` nor `set` is called again. `get` is read when the tween starts.
 Tween TweenFloat(Object& target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
 Tween TweenInt(Object& target, std::function<int()> get, std::function<void(int)> set, int end, float duration);
-Tween TweenVec3(Object& target, std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end, float duration);
-Tween TweenColor(Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end, float duration);
+Tween TweenVec3(Object& target, std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
+                float duration);
+Tween TweenColor(Object& target, std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
+                 float duration);
 
 Tween TweenScale(Transform& transform, const Vec3& end, float duration);
 Tween TweenLocalPosition(Transform& transform, const Vec3& end, float duration);

@@ -25,9 +25,12 @@ Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, 
 void Image::Draw(Draw2D& out, const RectGeometry& g) {
   Color c = drawColor();
   if (c.a <= 0) return;
-  if (sprite && border != Vec4(0)) DrawSliced(out, g, c);
-  else if (sprite) out.DrawTexture(g.ScreenRect(), sprite, {0, 0, 1, 1}, c);
-  else out.DrawRect(g.ScreenRect(), c);
+  if (sprite && border != Vec4(0))
+    DrawSliced(out, g, c);
+  else if (sprite)
+    out.DrawTexture(g.ScreenRect(), sprite, {0, 0, 1, 1}, c);
+  else
+    out.DrawRect(g.ScreenRect(), c);
 }
 
 void Image::DrawSliced(Draw2D& out, const RectGeometry& g, const Color& c) {
@@ -61,8 +64,10 @@ void Image::DrawSliced(Draw2D& out, const RectGeometry& g, const Color& c) {
 void RawImage::Draw(Draw2D& out, const RectGeometry& g) {
   Color c = drawColor();
   if (c.a <= 0) return;
-  if (texture) out.DrawTexture(g.ScreenRect(), texture, uvRect, c);
-  else out.DrawRect(g.ScreenRect(), c);
+  if (texture)
+    out.DrawTexture(g.ScreenRect(), texture, uvRect, c);
+  else
+    out.DrawRect(g.ScreenRect(), c);
 }
 
 }  // namespace zen

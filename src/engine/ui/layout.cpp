@@ -108,7 +108,8 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-  float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  float required =
+      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   Rect r = RequireRectTransform(const_cast<LayoutGroup&>(*this)).rect();
   float available = axis == 0 ? r.width : r.height;
   return static_cast<float>(axis == 0 ? padding.left : padding.top) + (available - required) * AlignmentOnAxis(axis);
@@ -120,8 +121,8 @@ namespace {
 void PlaceChild(RectTransform& child, int axis, float pos, float size, float scale) {
   child.SetInsetAndSizeFromParentEdge(axis, pos, size);
   // With a scale the anchored position moves the scaled pivot, not the unscaled one.
-  child.anchoredPosition[axis] = axis == 0 ? pos + size * child.pivot[axis] * scale
-                                           : -pos - size * (1.0f - child.pivot[axis]) * scale;
+  child.anchoredPosition[axis] =
+      axis == 0 ? pos + size * child.pivot[axis] * scale : -pos - size * (1.0f - child.pivot[axis]) * scale;
 }
 void PlaceChildKeepSize(RectTransform& child, int axis, float pos, float scale) {
   PlaceChild(child, axis, pos, child.sizeDelta[axis], scale);
@@ -200,8 +201,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
       float hi = flex > 0 ? size : pref;
       float required = inner < min ? min : (inner > hi ? hi : inner);
       float start = GetStartOffset(axis, required * scale);
-      if (control) PlaceChild(*child, axis, start, required, scale);
-      else PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta[axis]) * alignment, scale);
+      if (control)
+        PlaceChild(*child, axis, start, required, scale);
+      else
+        PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta[axis]) * alignment, scale);
     }
     return;
   }
@@ -210,8 +213,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
   float flexMultiplier = 0;
   const float surplus = size - totals_[1][axis];
   if (surplus > 0) {
-    if (totals_[2][axis] == 0) pos = GetStartOffset(axis, totals_[1][axis] - pad);
-    else flexMultiplier = surplus / totals_[2][axis];
+    if (totals_[2][axis] == 0)
+      pos = GetStartOffset(axis, totals_[1][axis] - pad);
+    else
+      flexMultiplier = surplus / totals_[2][axis];
   }
   float minMaxLerp = 0;
   if (totals_[0][axis] != totals_[1][axis])
@@ -222,8 +227,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
     ChildSizes(*child, axis, min, pref, flex);
     float scale = useScale ? ChildScale(*child, axis) : 1.0f;
     float childSize = min + (pref - min) * minMaxLerp + flex * flexMultiplier;
-    if (control) PlaceChild(*child, axis, pos, childSize, scale);
-    else PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta[axis]) * alignment, scale);
+    if (control)
+      PlaceChild(*child, axis, pos, childSize, scale);
+    else
+      PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta[axis]) * alignment, scale);
     pos += childSize * scale + spacing;
   }
 }

@@ -13,7 +13,17 @@
 
 namespace zen {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct RectOffset {
   ZEN_RECORD(RectOffset)
@@ -62,7 +72,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   ZEN_OBJECT(HorizontalOrVerticalLayoutGroup, LayoutGroup)
  public:
   float spacing = 0;
-  bool childControlWidth = false;   // set the children's widths from their layout sizes
+  bool childControlWidth = false;  // set the children's widths from their layout sizes
   bool childControlHeight = false;
   bool childForceExpandWidth = false;  // share spare room among the children
   bool childForceExpandHeight = false;

@@ -18,8 +18,9 @@ namespace zen {
 
 namespace {
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"ui.navigation", kUiNavigationOrder,
-                     [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<UINavigation>(e); }});
+  RegisterSubsystem(
+      {"ui.navigation", kUiNavigationOrder,
+       [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<UINavigation>(e); }});
   return true;
 }();
 
@@ -31,7 +32,8 @@ Vec2 Centre(const Selectable& s) {
 // The sorting order of the layer `s` is drawn in: its nearest canvas that sorts itself.
 int LayerOrder(Selectable& s) {
   for (Transform* t = &s.transform(); t; t = t->parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled() && (c->isRootCanvas() || c->overrideSorting))
+    if (auto* c = t->gameObject().GetComponent<Canvas>();
+        c && c->enabled() && (c->isRootCanvas() || c->overrideSorting))
       return c->sortingOrder;
   return std::numeric_limits<int>::min();
 }
@@ -46,8 +48,10 @@ void ScrollIntoView(Selectable& target) {
 
 void Press(Selectable& s) {
   if (!s.IsInteractable()) return;
-  if (auto* button = dynamic_cast<Button*>(&s)) button->Press();
-  else if (auto* toggle = dynamic_cast<Toggle*>(&s)) toggle->SetIsOn(!toggle->isOn());
+  if (auto* button = dynamic_cast<Button*>(&s))
+    button->Press();
+  else if (auto* toggle = dynamic_cast<Toggle*>(&s))
+    toggle->SetIsOn(!toggle->isOn());
 }
 }  // namespace
 
@@ -153,13 +157,16 @@ void UINavigation::BeginFrame() {
     // A focused slider takes left and right as changes of its value.
     auto* slider = dynamic_cast<Slider*>(focus_.get());
     if (slider && visible_ && step.x != 0 && slider->IsInteractable())
-      slider->SetValue(slider->value() + step.x * (slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10));
+      slider->SetValue(slider->value() +
+                       step.x * (slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10));
     else
       Move(step);
   }
   if (Actions::Pressed(InputAction::Submit)) {
-    if (!focus_ || !visible_) Move({0, 0});
-    else Submit();
+    if (!focus_ || !visible_)
+      Move({0, 0});
+    else
+      Submit();
   }
   if (Actions::Pressed(InputAction::Cancel)) {
     try {

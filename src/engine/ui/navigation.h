@@ -43,8 +43,8 @@ class UINavigation final : public Subsystem {
 
   Event<> onCancel;  // Cancel was pressed
   Color focusColor{1.0f, 0.82f, 0.2f, 1.0f};
-  float focusThickness = 4.0f;     // screen pixels
-  float repeatDelay = 0.4f;        // seconds a direction is held before it repeats
+  float focusThickness = 4.0f;  // screen pixels
+  float repeatDelay = 0.4f;     // seconds a direction is held before it repeats
   float repeatInterval = 0.12f;
 
  private:

@@ -91,8 +91,10 @@ Vec2 ScrollRect::CalculateOffset(const Vec2& delta) const {
   Vec2 lo = content_.min + delta, hi = content_.max + delta;
   for (int axis = 0; axis < 2; ++axis) {
     if (axis == 0 ? !horizontal : !vertical) continue;
-    if (lo[axis] > view_.min[axis]) offset[axis] = view_.min[axis] - lo[axis];
-    else if (hi[axis] < view_.max[axis]) offset[axis] = view_.max[axis] - hi[axis];
+    if (lo[axis] > view_.min[axis])
+      offset[axis] = view_.min[axis] - lo[axis];
+    else if (hi[axis] < view_.max[axis])
+      offset[axis] = view_.max[axis] - hi[axis];
   }
   return offset;
 }

@@ -27,7 +27,7 @@ class ScrollRect final : public Component, public PointerHandler {
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;         // seconds to spring back from beyond an edge
+  float elasticity = 0.1f;  // seconds to spring back from beyond an edge
   bool inertia = true;
   float decelerationRate = 0.135f;  // fraction of the speed kept after one second
   float scrollSensitivity = 40.0f;  // units per wheel step

@@ -134,8 +134,10 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle) { UIRegistry::Remove(toggles_
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
   for (Toggle* t : UIRegistry::Live(toggles_)) {
     if (t == toggle) continue;
-    if (notify) t->SetIsOn(false);
-    else t->SetIsOnWithoutNotify(false);
+    if (notify)
+      t->SetIsOn(false);
+    else
+      t->SetIsOnWithoutNotify(false);
   }
 }
 
@@ -154,14 +156,17 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
   bool old = allowSwitchOff;
   allowSwitchOff = true;
   for (Toggle* t : UIRegistry::Live(toggles_)) {
-    if (notify) t->SetIsOn(false);
-    else t->SetIsOnWithoutNotify(false);
+    if (notify)
+      t->SetIsOn(false);
+    else
+      t->SetIsOnWithoutNotify(false);
   }
   allowSwitchOff = old;
 }
 
 size_t ToggleGroup::toggleCount() const {
-  return static_cast<size_t>(std::count_if(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return bool(t); }));
+  return static_cast<size_t>(
+      std::count_if(toggles_.begin(), toggles_.end(), [](const Ref<Toggle>& t) { return bool(t); }));
 }
 
 }  // namespace zen

@@ -17,7 +17,7 @@ class Selectable : public Component, public PointerHandler {
   ZEN_OBJECT(Selectable, Component)
  public:
   bool interactable = true;
-  bool navigable = true;  // keys and gamepad can focus it (see navigation.h)
+  bool navigable = true;       // keys and gamepad can focus it (see navigation.h)
   Ref<Graphic> targetGraphic;  // tinted by the state; defaults to the Graphic on this object
   Color normalColor{1, 1, 1, 1};
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};

@@ -26,9 +26,9 @@ namespace zen {
 
 namespace {
 [[maybe_unused]] const bool kFontLoader = [] {
-  Resources::RegisterLoader(Font::StaticType(), {".ttf"}, [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-    return Font::LoadFile(file);
-  });
+  Resources::RegisterLoader(
+      Font::StaticType(), {".ttf"},
+      [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return Font::LoadFile(file); });
   return true;
 }();
 constexpr char32_t kReplacement = U'?';
@@ -76,7 +76,9 @@ std::shared_ptr<Font> Font::Default() {
   return nullptr;
 }
 
-float Font::Ascent(float size) const { return static_cast<float>(ascent_) * stbtt_ScaleForPixelHeight(info_.get(), size); }
+float Font::Ascent(float size) const {
+  return static_cast<float>(ascent_) * stbtt_ScaleForPixelHeight(info_.get(), size);
+}
 
 float Font::LineHeight(float size) const {
   return static_cast<float>(ascent_ - descent_ + lineGap_) * stbtt_ScaleForPixelHeight(info_.get(), size);
@@ -235,8 +237,10 @@ std::vector<std::string> Text::Lines() {
   for (auto& line : WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), width)) {
     std::string s;
     for (char32_t c : line.chars) {  // back to UTF-8
-      if (c < 0x80) s += static_cast<char>(c);
-      else if (c < 0x800) s += static_cast<char>(0xC0 | (c >> 6)), s += static_cast<char>(0x80 | (c & 0x3F));
+      if (c < 0x80)
+        s += static_cast<char>(c);
+      else if (c < 0x800)
+        s += static_cast<char>(0xC0 | (c >> 6)), s += static_cast<char>(0x80 | (c & 0x3F));
       else if (c < 0x10000)
         s += static_cast<char>(0xE0 | (c >> 12)), s += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
             s += static_cast<char>(0x80 | (c & 0x3F));
@@ -288,7 +292,8 @@ void Text::Draw(Draw2D& out, const RectGeometry& g) {
   }
   const Vec2 corner(std::round(box.x), std::round(box.yMax()));
   for (const Glyph& gl : glyphs_)
-    out.DrawTexture({corner.x + gl.quad.x, corner.y + gl.quad.y, gl.quad.width, gl.quad.height}, cachedAtlas_, gl.uv, c);
+    out.DrawTexture({corner.x + gl.quad.x, corner.y + gl.quad.y, gl.quad.width, gl.quad.height}, cachedAtlas_, gl.uv,
+                    c);
 }
 
 }  // namespace zen

@@ -16,7 +16,8 @@ namespace zen {
 
 namespace {
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"ui", kUiInputOrder, [](Engine& e, const EngineConfig&) { return std::make_unique<UISystem>(e); }});
+  RegisterSubsystem(
+      {"ui", kUiInputOrder, [](Engine& e, const EngineConfig&) { return std::make_unique<UISystem>(e); }});
   return true;
 }();
 
@@ -55,8 +56,10 @@ const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
   std::vector<Layer> layers;
   for (Canvas* c : UIRegistry::Live(UIParts().canvases)) {
     if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (c->isRootCanvas()) layers.push_back({c, c->sortingOrder});
-    else if (c->overrideSorting) layers.push_back({c, c->sortingOrder});
+    if (c->isRootCanvas())
+      layers.push_back({c, c->sortingOrder});
+    else if (c->overrideSorting)
+      layers.push_back({c, c->sortingOrder});
   }
   std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
   for (const Layer& layer : layers) {
@@ -180,7 +183,8 @@ void UISystem::UpdateHover(const Ref<Graphic>& hit) {
   if (now == hovered_.get()) return;
   PointerEventData data;
   data.position = lastPosition_;
-  if (Component* old = hovered_.get()) Dispatch(old, "OnPointerExit", [&](PointerHandler& h) { h.OnUIPointerExit(data); });
+  if (Component* old = hovered_.get())
+    Dispatch(old, "OnPointerExit", [&](PointerHandler& h) { h.OnUIPointerExit(data); });
   hovered_ = now;
   if (now && hovered_) Dispatch(now, "OnPointerEnter", [&](PointerHandler& h) { h.OnUIPointerEnter(data); });
 }

@@ -73,7 +73,9 @@ void PlanetListElement::SetUpObject(int index) {
   Vantrel::UI::Windows::Require(_lock, kName, "_lock").SetActive(!available);
   StarsOutput& stars = Vantrel::UI::Windows::Require(_stars, kName, "_stars");
   stars.gameObject().SetActive(available);
-  Vantrel::UI::Windows::Require(_selector, kName, "_selector").color = !available ? _locked : _data ? _finished : _available;
+  Vantrel::UI::Windows::Require(_selector, kName, "_selector").color = !available ? _locked
+                                                                       : _data    ? _finished
+                                                                                  : _available;
   if (available) stars.ShowStars(_data ? _data->stars : StarsOutput::StarsCount::Zero);
   gameObject().SetName(fmt::format("Element {0}", index));
 }
@@ -85,7 +87,8 @@ zen::SceneObject* PlanetListElement::CreateRenderGroup() {
     throw NullReferenceError(fmt::format("PlanetsDB.UIPlanets has no preview for level {0}.", _index));
   const std::string& path = db->UIPlanets[static_cast<size_t>(_index)].value;
   auto planetTemplate = zen::Resources::Load<zen::Template>(path);
-  if (!planetTemplate) throw NullReferenceError(fmt::format("No preview template at '{0}' for level {1}.", path, _index));
+  if (!planetTemplate)
+    throw NullReferenceError(fmt::format("No preview template at '{0}' for level {1}.", path, _index));
   zen::SceneObject* planet = zen::Instantiate(*planetTemplate, &root->transform());
   planet->transform().SetPosition(zen::vec3::zero);
   planet->transform().SetLocalScale(zen::Vec3(kPreviewScale));
@@ -143,7 +146,8 @@ void ScrollRectObjectsRenderingAutoDisableController::PushElements(std::vector<z
   _rectTransforms.reserve(_elements.size());
   for (const auto& element : _elements) {
     auto* rect = element ? element->GetComponent<zen::RectTransform>() : nullptr;
-    if (element && !rect) throw Vantrel::UI::Windows::Base::InvalidCastError(element->name() + " has no RectTransform.");
+    if (element && !rect)
+      throw Vantrel::UI::Windows::Base::InvalidCastError(element->name() + " has no RectTransform.");
     _rectTransforms.emplace_back(rect);
   }
   OnScroll({0, 0});

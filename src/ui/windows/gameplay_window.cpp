@@ -1,9 +1,10 @@
 // GameplayWindow: subscribes to the level it shows while it is open, and only then.
 #include "ui/windows/gameplay_window.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "engine/core/time.h"
 #include "engine/input/actions.h"
@@ -83,7 +84,8 @@ void GameplayWindow::Unsubscribe() {
 
 void GameplayWindow::OnUpdate() {
   // The frame that opened the window may be the one whose Escape closed the pause window.
-  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel)) PauseButtonBehaviour();
+  if (_openedFrame != zen::Time::frameCount() && zen::Actions::Pressed(zen::InputAction::Cancel))
+    PauseButtonBehaviour();
 }
 
 void GameplayWindow::OnApplicationPause(bool paused) {
@@ -91,7 +93,8 @@ void GameplayWindow::OnApplicationPause(bool paused) {
 }
 
 void GameplayWindow::UpdateFuelCount(float value) {
-  Require(_fuelText, "GameplayWindow", "_fuelText").text = fmt::format("Energy: {0}/{1}", Whole(value), Whole(_current->MaxFuelCount()));
+  Require(_fuelText, "GameplayWindow", "_fuelText").text =
+      fmt::format("Energy: {0}/{1}", Whole(value), Whole(_current->MaxFuelCount()));
   if (zen::Slider* gauge = _fuelGauge.get()) {
     float max = _current->MaxFuelCount();
     gauge->SetNormalizedValue(max > 0 ? std::clamp(value / max, 0.0f, 1.0f) : 0.0f);
@@ -110,7 +113,8 @@ void GameplayWindow::UpdateScoreText(int32_t value, int32_t delta) {
   // A loss of credits is shown too: the new total, and the loss in the wrong-pickup colour.
   Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", value);
   const bool gain = delta > 0;
-  Require(_scoreAddText, "GameplayWindow", "_scoreAddText").text = fmt::format("{0} {1}", gain ? "+" : "-", gain ? static_cast<int64_t>(delta) : -static_cast<int64_t>(delta));
+  Require(_scoreAddText, "GameplayWindow", "_scoreAddText").text =
+      fmt::format("{0} {1}", gain ? "+" : "-", gain ? static_cast<int64_t>(delta) : -static_cast<int64_t>(delta));
   FlashColor(Require(_scoreAddText, "GameplayWindow", "_scoreAddText"), gain ? kScoreAddColor : kNegativeColor);
 }
 

@@ -1,9 +1,9 @@
 // SettingsWindow, HowToPlayWindow and CreditsWindow.
 #include "ui/windows/info_windows.h"
 
+#include "audio/audio_manager.h"
 #include "save/level_manager.h"
 #include "save/settings.h"
-#include "audio/audio_manager.h"
 #include "ui/controls_text.h"
 #include "ui/windows/base/errors.h"
 #include "ui/windows/base/windows_manager.h"
@@ -51,8 +51,10 @@ void SettingsWindow::OnCreate() {
   WireOptional(_credits.get(), this, &SettingsWindow::CreditsWindowButton);
   WireOptional(_back.get(), this, &SettingsWindow::BackButtonBehaviour);
   WireOptional(_removeAds.get(), this, &SettingsWindow::RemoveAds);
-  if (zen::Slider* slider = _audioVolume.get()) slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateEffectsVolume);
-  if (zen::Slider* slider = _musicVolume.get()) slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateMusicVolume);
+  if (zen::Slider* slider = _audioVolume.get())
+    slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateEffectsVolume);
+  if (zen::Slider* slider = _musicVolume.get())
+    slider->onValueChanged.Subscribe(this, &SettingsWindow::UpdateMusicVolume);
   WindowBase::OnCreate();
 }
 

@@ -42,8 +42,8 @@ namespace Vantrel::UI::Windows {
 
 namespace {
 using Base::NullReferenceError;
-using Vantrel::Save::SaveFile;
 using Elements::PlanetListElement;
+using Vantrel::Save::SaveFile;
 
 constexpr const char* kGameplayScene = "_Gameplay";
 constexpr const char* kName = "LevelListWindow";

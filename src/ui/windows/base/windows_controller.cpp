@@ -1,8 +1,9 @@
 // WindowsController: the history stack of replaced windows.
 #include "ui/windows/base/windows_controller.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "ui/windows/base/errors.h"
 
@@ -23,8 +24,7 @@ void WindowsController::Open(IWindow* window, const WindowArgs& args) {
   OpenWindow(window, args);
 }
 
-void WindowsController::OpenExactType(const std::type_info& type, const std::string& typeName,
-                                      const WindowArgs& args) {
+void WindowsController::OpenExactType(const std::type_info& type, const std::string& typeName, const WindowArgs& args) {
   for (IWindow* window : _container.Windows()) {
     if (typeid(*window) != type) continue;
     Push();
