@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/files.h"
+#include "engine/core/resources.h"
 
 namespace zen::app {
 
@@ -68,14 +69,13 @@ ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
   ContentIndex index;
   auto build = Locate(roots, "build.json");
   if (!build) throw std::runtime_error("the content has no build.json");
-  auto text = ReadWholeFile(*build);
-  Json list = text ? Json::parse(*text, nullptr, false) : Json();
+  // A file that is not JSON is named with the place where it breaks.
+  Json list = ParseContentFile(*build);
   if (!list.is_array()) throw std::runtime_error(build->string() + ": expected an array of scene names");
   for (const Json& name : list)
     if (name.is_string()) index.scenes.push_back(name.get<std::string>());
   if (auto planets = Locate(roots, "PlanetsDB.json")) {
-    auto db = ReadWholeFile(*planets);
-    Json j = db ? Json::parse(*db, nullptr, false) : Json();
+    Json j = ParseContentFile(*planets);
     if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array())
       throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates");
     index.planets = static_cast<int>(j["ScenePlanets"].size());

@@ -52,6 +52,10 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
       {"shot --scene Nowhere --out x.png", 2, "--scene Nowhere: no such scene"},
       {"shot --scene _Gameplay --out picture.jpg", 2, "--out picture.jpg: pictures are written as PNG"},
       {"shot --scene _Gameplay --out /no/such/folder/x.png", 2, "the folder /no/such/folder does not exist"},
+      {"--headless --seed -1", 2, "--seed: -1 is not a whole number from 0"},
+      {"sim --level 0 --seed 18446744073709551616", 2, "--seed: 18446744073709551616 is not a whole number"},
+      // Would otherwise play on the player's own data folder.
+      {"--data-dir /tmp sim --level 0", 2, "--data-dir before the command sim is not used by it"},
       {"--no-such-option", 2, "see zenthos --help"},
       {"sim", 2, "--level is required"},
       {"--headless --assets /no/such/content", 1, "cannot find the game's content (looked in /no/such/content)"},

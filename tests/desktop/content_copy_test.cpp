@@ -49,8 +49,9 @@ TEST(ContentCopyTest, TheCopyHoldsExactlyTheSourcesFilesAfterDeletionsAndRenames
 
   ProgramRun run = Mirror(copy, assets.string() + ";" + generated.string());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  const std::set<std::string> expected{"scenes/", "scenes/_MainMenu.json", "PlanetsDB.json", "UI/",
-                                       "UI/Renamed.json", "Fonts", "Audio/", "Audio/click.wav"};
+  const std::set<std::string> expected{"scenes/", "scenes/_MainMenu.json", "PlanetsDB.json",
+                                       "UI/",     "UI/Renamed.json",       "Fonts",
+                                       "Audio/",  "Audio/click.wav"};
   EXPECT_EQ(FilesUnder(copy), expected);
   EXPECT_EQ(ReadText(copy / "scenes/_MainMenu.json"), "menu v2");
   EXPECT_EQ(ReadText(copy / "Audio/click.wav"), "click");
