@@ -63,6 +63,29 @@ std::optional<std::filesystem::path> Locate(const std::vector<std::filesystem::p
   }
   return std::nullopt;
 }
+
+// Each planet has its level template and its preview template: one that is missing stops
+// the start with its entry named, rather than leaving a level list without its previews or
+// a level that never starts.
+void CheckPlanetTemplates(const Json& db, const char* field, int planets, const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& roots) {
+  const Json* list = db.contains(field) ? &db[field] : nullptr;
+  if (!list || !list->is_array() || static_cast<int>(list->size()) != planets)
+    throw std::runtime_error(
+        fmt::format("{}: {}: expected one template for each of the {} planets", file.string(), field, planets));
+  for (int i = 0; i < planets; ++i) {
+    const Json& entry = (*list)[static_cast<size_t>(i)];
+    const Json* value = entry.is_object() && entry.contains("value") ? &entry["value"] : nullptr;
+    const std::string path = value && value->is_string() ? value->get<std::string>() : "";
+    bool found = false;
+    if (Resources::IsSafePath(path))
+      for (const auto& root : roots)
+        if (Resources::LocateIn(root, path + ".json")) found = true;
+    if (!found)
+      throw std::runtime_error(
+          fmt::format("{}: {}[{}].value: no template '{}' in the content", file.string(), field, i, path));
+  }
+}
 }  // namespace
 
 ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
@@ -79,6 +102,8 @@ ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
     if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array())
       throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates");
     index.planets = static_cast<int>(j["ScenePlanets"].size());
+    CheckPlanetTemplates(j, "ScenePlanets", index.planets, *planets, roots);
+    CheckPlanetTemplates(j, "UIPlanets", index.planets, *planets, roots);
   }
   return index;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,34 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
   ProgramRun noDisplay = Zenthos("--frames 1" + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   for (const char* hint : {"--headless", "zenthos sim", "zenthos shot"})
     EXPECT_NE(noDisplay.err.find(hint), std::string::npos) << hint;
+}
+
+// A planet registry whose entry names no template stops the start with the entry named,
+// before a level list without its previews or a level that never starts.
+TEST_F(CliRefusalsTest, APlanetWithoutItsTemplatesIsNamedBeforeTheGameStarts) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content);
+  std::ofstream(content / "build.json") << R"(["_MainMenu", "_Gameplay"])";
+  std::ofstream(content / "Planet.json") << "{}";
+  std::ofstream(content / "Planet_UI.json") << "{}";
+  struct Case {
+    const char* db;
+    const char* message;
+  } cases[] = {
+      {R"({"ScenePlanets":[{"value":"Planet"}],"UIPlanets":[{"value":"Gone_UI"}]})",
+       "PlanetsDB.json: UIPlanets[0].value: no template 'Gone_UI' in the content"},
+      {R"({"ScenePlanets":[{"value":"../Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
+       "PlanetsDB.json: ScenePlanets[0].value: no template '../Planet'"},
+      {R"({"ScenePlanets":[{"value":"Planet"},{"value":"Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
+       "PlanetsDB.json: UIPlanets: expected one template for each of the 2 planets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.db);
+    std::ofstream(content / "PlanetsDB.json") << c.db;
+    ProgramRun run = Zenthos("--headless --frames 1 --assets " + Quoted(content.string()) + DataDir());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(LastLine(run.err).find(c.message), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(CliRefusalsTest, HelpDocumentsTheExitCodesAndLevelNumbers) {
