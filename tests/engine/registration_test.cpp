@@ -1,5 +1,7 @@
 // The registered subsystems: their order, the refusal of ties, skipping them by name, and
 // registration that runs once however often it is asked for.
+#include "support/registration.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/startup.h"
 #include "engine_fixture.h"
-#include "support/registration.h"
 
 namespace zen::testing {
 namespace {

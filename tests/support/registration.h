@@ -13,6 +13,5 @@ void RegisterAllLayers();
 // Beside a test program's own types that its content names or that must be registered
 // before its tests look at the registry: registers them when the program starts. (A test
 // program links its objects directly, so no linker drops this initialiser.)
-#define ZEN_TEST_TYPES(...)                                                  \
-  [[maybe_unused]] static const bool ZEN_CONCAT(zen_test_types_, __LINE__) = \
-      (::zen::RegisterTypes<__VA_ARGS__>(), true)
+#define ZEN_TEST_TYPES(...) \
+  [[maybe_unused]] static const bool ZEN_CONCAT(zen_test_types_, __LINE__) = (::zen::RegisterTypes<__VA_ARGS__>(), true)

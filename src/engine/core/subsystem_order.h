@@ -31,8 +31,8 @@ inline constexpr int kAudioOrder = 490;
 inline constexpr int kRenderOrder = 500;
 
 inline constexpr std::array kSubsystemOrders = {
-    kPlatformOrder, kGamepadOrder, kInputOrder,         kPhysicsOrder,        kActionsOrder, kTweenOrder,
-    kUiInputOrder,  kUiNavigationOrder, kPointerObjectsOrder, kAudioOrder, kRenderOrder,
+    kPlatformOrder, kGamepadOrder,      kInputOrder,          kPhysicsOrder, kActionsOrder, kTweenOrder,
+    kUiInputOrder,  kUiNavigationOrder, kPointerObjectsOrder, kAudioOrder,   kRenderOrder,
 };
 
 namespace detail {

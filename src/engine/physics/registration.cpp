@@ -1,7 +1,8 @@
 // The physics folder's registration: colliders, rigid bodies and the physics world.
+#include "engine/registration.h"
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/registration.h"
 
 namespace zen {
 

@@ -1,6 +1,7 @@
 // The render folder's registration: its components and assets, the loaders of image and
 // glTF files, and the render subsystem.
 #include "engine/registration.h"
+
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

@@ -1,6 +1,7 @@
 // The UI toolkit's registration: its components, fonts and their loader, the pointer
 // handling and focus navigation subsystems.
 #include "engine/registration.h"
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
