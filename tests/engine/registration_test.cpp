@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,16 +72,24 @@ TEST(SubsystemOrder, SkippingAnUnknownSubsystemIsAnErrorNamingItAndTheKnownOnes)
   std::filesystem::remove_all(cfg.dataDir);
 }
 
-TEST(SubsystemOrder, ASubsystemThatCannotStartLeavesNoCurrentEngine) {
-  EngineConfig cfg = TestConfig();
-  cfg.headless = false;  // the render subsystem wants the window it is told to go without
-  cfg.withoutSubsystems = {"window", "input.gamepad"};
-  EXPECT_THROW(Engine engine(cfg), std::runtime_error);
-  EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+TEST(EngineConstruction, AFailureLeavesNoCurrentEngine) {
+  const auto brokenAssets = ScratchDataDir("broken-build-list");
+  std::filesystem::create_directories(brokenAssets);
+  std::ofstream(brokenAssets / "build.json") << R"({"not": "a list"})";
+
+  EngineConfig noWindow = TestConfig();
+  noWindow.headless = false;  // the render subsystem wants the window it is told to go without
+  noWindow.withoutSubsystems = {"window", "input.gamepad"};
+  EngineConfig brokenBuildList = TestConfig(brokenAssets.string());
+  for (const EngineConfig* cfg : {&noWindow, &brokenBuildList}) {
+    EXPECT_ANY_THROW(Engine engine(*cfg));
+    EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+    std::filesystem::remove_all(cfg->dataDir);
+  }
   Engine next(TestConfig());
   EXPECT_EQ(&Engine::Current(), &next);
-  std::filesystem::remove_all(cfg.dataDir);
   std::filesystem::remove_all(next.config().dataDir);
+  std::filesystem::remove_all(brokenAssets);
 }
 
 TEST(Registration, ASecondRegistrationOfAllLayersAddsNothing) {

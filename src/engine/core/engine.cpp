@@ -91,21 +91,21 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   CheckSkippedSubsystems(config_);
   previous_ = g_current;
   g_current = this;
-  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
-  uint64_t seed = config_.seed;
-  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  random_.seed(seed);
-  activeScene_ = std::make_unique<Scene>();
-  persistentScene_.name_ = "DontDestroyOnLoad";
-  persistentScene_.loaded_ = true;
-  buildList_ = ReadBuildList(config_.assetRoots);
-  Layers::Load(config_.assetRoots);
-
   try {
+    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
+    uint64_t seed = config_.seed;
+    if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    random_.seed(seed);
+    activeScene_ = std::make_unique<Scene>();
+    persistentScene_.name_ = "DontDestroyOnLoad";
+    persistentScene_.loaded_ = true;
+    buildList_ = ReadBuildList(config_.assetRoots);
+    Layers::Load(config_.assetRoots);
     CreateSubsystems();
   } catch (...) {
-    // No destructor runs for a half-made engine: the subsystems made so far go here, and
-    // Current() must not keep pointing at it.
+    // No destructor runs for a half-made engine (a broken build list, a subsystem that
+    // cannot start): the subsystems made so far go here, and Current() must not keep
+    // pointing at it.
     while (!subsystems_.empty()) subsystems_.pop_back();
     g_current = previous_;
     throw;
