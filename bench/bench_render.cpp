@@ -60,7 +60,7 @@ void BM_PreviewCameras(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) zen::SceneObject::Find("Preview " + std::to_string(i))->SetActive(i < active);
   RunFrames(state, *engine);
 }
-BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->Arg(0)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Headless: one camera over 2,000 renderers spread over 8 layers, its culling mask showing
 // `layers` of them; the cost of finding what the camera draws.
