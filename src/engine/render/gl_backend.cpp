@@ -123,7 +123,6 @@ class GlBackend final : public RenderBackend {
  public:
   explicit GlBackend(WindowSystem& window) : window_(window), token_(window.context()) {
     mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment, window.isGles(), "mesh");
-    particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, window.isGles(), "particle");
     quadsColor_.Build(shaders::k2DVertex, shaders::k2DColorFragment, window.isGles(), "2D colour");
     quadsTexture_.Build(shaders::k2DVertex, shaders::k2DTextureFragment, window.isGles(), "2D texture");
     quadsAlpha_.Build(shaders::k2DVertex, shaders::k2DAlphaFragment, window.isGles(), "2D glyph");
@@ -483,6 +482,17 @@ class GlBackend final : public RenderBackend {
   }
 
   void DrawParticles(const std::vector<ParticleVertex>& verts, const Mat4& viewProj) {
+    // Built on first use: the menu shows no particles, and start-up waits for every build.
+    if (!particlesTried_) {
+      particlesTried_ = true;
+      try {
+        particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, window_.isGles(), "particle");
+        particlesBuilt_ = true;
+      } catch (const std::exception& e) {
+        LogError("render", "{}; particles are not drawn", e.what());
+      }
+    }
+    if (!particlesBuilt_) return;
     particles_.Use();
     glUniformMatrix4fv(particles_.Loc("u_viewProjection"), 1, GL_FALSE, &viewProj[0][0]);
     glEnable(GL_BLEND);
@@ -588,6 +598,7 @@ class GlBackend final : public RenderBackend {
   WindowSystem& window_;
   std::shared_ptr<ContextToken> token_;
   Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_;
+  bool particlesTried_ = false, particlesBuilt_ = false;
   std::vector<Vertex2D> verts2d_;
   std::vector<Batch2D> batches2d_;
   GLuint streamVao_ = 0, streamVbo_ = 0;
