@@ -53,7 +53,8 @@ void BM_TestScene720p(benchmark::State& state) {
 BENCHMARK(BM_TestScene720p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten preview cameras, each with its planet, of which the first `active` stay active (the
-// others are switched off as the level list does for elements out of view).
+// others are switched off as the level list does for elements out of view); with none
+// active, the cost of the rest of the frame, which switched-off previews must not add to.
 void BM_PreviewCameras(benchmark::State& state) {
   auto engine = MakeEngine("rt_cameras");
   const int active = static_cast<int>(state.range(0));
