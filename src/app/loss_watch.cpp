@@ -20,8 +20,20 @@ bool ProgressOnDisk() {
   return text && *text == SaveFile::Serialize(*SaveFile::Data());
 }
 
+namespace {
+constexpr const char* kShipName = "space_figher_01";
+}  // namespace
+
+SceneObject* LossWatch::Ship() {
+  SceneObject* ship = ship_.get();
+  if (ship && ship->activeInHierarchy() && ship->name() == kShipName) return ship;
+  ship = SceneObject::Find(kShipName);
+  ship_ = ship;
+  return ship;
+}
+
 void LossWatch::AfterFrame() {
-  if (SceneObject* ship = SceneObject::Find("space_figher_01"); ship && !VT_CharacterController::deadshippo) {
+  if (SceneObject* ship = Ship(); ship && !VT_CharacterController::deadshippo) {
     shipAt_ = ship->transform().position();
     seenAlive_ = true;
   } else if (seenAlive_ && death_.empty() && VT_CharacterController::deadshippo) {
@@ -32,7 +44,7 @@ void LossWatch::AfterFrame() {
 std::string LossWatch::Cause(float fuel) {
   if (!death_.empty()) return death_;
   if (fuel <= 0) return "fuel";
-  if (SceneObject* ship = SceneObject::Find("space_figher_01")) shipAt_ = ship->transform().position();
+  if (SceneObject* ship = Ship()) shipAt_ = ship->transform().position();
   return Nearest(shipAt_);
 }
 

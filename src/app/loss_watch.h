@@ -4,6 +4,11 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace zen {
+class SceneObject;
+}
 
 namespace zen::app {
 
@@ -21,9 +26,12 @@ class LossWatch {
   std::string Cause(float fuel);
 
  private:
+  // The ship, looked up by name only when the one found last is gone or put away.
+  SceneObject* Ship();
   // "meteor" or "enemy" for the nearest hazard within reach of `at`, else "crash".
   static std::string Nearest(const Vec3& at);
 
+  Ref<SceneObject> ship_;
   Vec3 shipAt_{0};
   bool seenAlive_ = false;
   std::string death_;

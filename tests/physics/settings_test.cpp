@@ -53,7 +53,10 @@ TEST_F(SettingsTest, EachSettingOfALiveBodyReachesBulletAfterOneStep) {
        [](const btRigidBody& b, const SphereCollider&) { return b.getGravity().y() < -9; }},
       {"frozen rotation", [](RigidBody& rb, SphereCollider&) { rb.SetFreezeRotation(true); },
        [](const btRigidBody& b, const SphereCollider&) { return b.getAngularFactor().fuzzyZero(); }},
-      {"constraints by name", [](RigidBody& rb, SphereCollider&) { SetByName(rb, "constraints", std::any(static_cast<int>(kFreezePositionY))); },
+      {"constraints by name",
+       [](RigidBody& rb, SphereCollider&) {
+         SetByName(rb, "constraints", std::any(static_cast<int>(kFreezePositionY)));
+       },
        [](const btRigidBody& b, const SphereCollider&) { return b.getLinearFactor() == btVector3(1, 0, 1); }},
       {"kinematic", [](RigidBody& rb, SphereCollider&) { rb.SetIsKinematic(true); },
        [](const btRigidBody& b, const SphereCollider&) { return b.isKinematicObject() && b.getInvMass() == 0; }},

@@ -632,9 +632,13 @@ void PhysicsWorld::Teleport(RigidBody& rb, const Vec3& p, const Quat& q) {
   }
 }
 
+// Queries come many to a frame, mostly with nothing moved in between.
 void PhysicsWorld::SyncTransforms() {
+  uint64_t latest = Transform::LatestWorldVersion();
+  if (latest == transformsSynced_ && dirtyColliders_.empty()) return;
   SyncBodies();
   SyncColliders();
+  transformsSynced_ = latest;
 }
 
 void PhysicsWorld::ApplyPending(BodySlot& b, float dt) {
@@ -707,6 +711,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   world_->clearForces();
   WriteBack();
   SyncColliders();
+  transformsSynced_ = Transform::LatestWorldVersion();
   CollectContacts();
   DeliverContacts();
 }

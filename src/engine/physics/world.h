@@ -196,6 +196,7 @@ class PhysicsWorld final : public Subsystem {
   std::vector<BodySlot*> dirtyBodies_;  // settings changed since the last step
   float dampingStep_ = 0;               // the step length the bodies' damping was set for
   uint64_t layerChangesSeen_ = 0;
+  uint64_t transformsSynced_ = 0;  // Transform::LatestWorldVersion() when last all in step
   uint64_t settingsSyncs_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   std::array<uint32_t, kLayerCount> collides_{};  // bit b of collides_[a]: layers a and b meet
