@@ -34,6 +34,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(cfg.dataDir);
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// Planet 10 (level 9) has the most meteors: the busiest frame.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,7 +36,7 @@ void GravityBody::OnStart() {
   auto* rb = GetComponent<zen::RigidBody>();
   if (rb) {
     if (is_freeze_rotation) rb->SetConstraints(zen::kFreezeRotation);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
   } else {
     zen::LogError("gravity", "GravityBody on '{}' has no RigidBody", gameObject().name());
   }

@@ -37,7 +37,7 @@ void GameplayManager::OnStart() {
   meteor = Resources::Load<Template>("_Zenthos/Meteor");
   energoSphere = Resources::Load<Template>("_Zenthos/EnergySphere");
   auto* collider = GetComponent<SphereCollider>();
-  radiusPlanet = (collider ? collider->radius : 0.0f) + 1.0f;
+  radiusPlanet = (collider ? collider->radius() : 0.0f) + 1.0f;
   SpawnShip();
   SpawnEnemy();
   SpawnEnergy();

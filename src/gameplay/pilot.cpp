@@ -79,7 +79,7 @@ Survey Look() {
         survey.threats.push_back({go.transform().position(), go.transform().forward() * 5.0f, 1.4f});
       } else if (&type == &fireType) {
         AddFire(go, survey.threats);
-      } else if (type.IsA(enemyType)) {
+      } else if (type.DerivesFrom(enemyType)) {
         survey.threats.push_back(
             {go.transform().position(), VelocityOf(*static_cast<EnemyController*>(c.get())), 2.0f});
       }

@@ -51,7 +51,7 @@ TEST_F(GameMomentsTest, PickupsSoundRightOrWrong) {
           s && s->graphic() && (s->fuelColor == ship->colorType) == same)
         sphere = s;
     ASSERT_NE(sphere, nullptr);
-    Teleport(sphere->transform().TransformPoint(sphere->GetComponent<zen::SphereCollider>()->center));
+    Teleport(sphere->transform().TransformPoint(sphere->GetComponent<zen::SphereCollider>()->center()));
     Frame(2);
     EXPECT_TRUE(IsPlaying(same ? "pickup" : "wrong_pickup")) << same;
     Teleport(zen::Vec3(0, 500, 0));

@@ -119,8 +119,8 @@ TEST_F(GravityTest, GravityBodyFreezesRotationAndSwitchesEngineGravityOff) {
     auto* rb = go->AddComponent<RigidBody>();
     go->AddComponent<GravityBody>()->is_freeze_rotation = c.freeze;
     Frames(1);
-    EXPECT_EQ(rb->constraints, c.constraints);
-    EXPECT_FALSE(rb->useGravity);
+    EXPECT_EQ(rb->constraints(), c.constraints);
+    EXPECT_FALSE(rb->useGravity());
     DestroyImmediate(go);
   }
   // Disabled, a gravity body neither pulls nor turns its body.

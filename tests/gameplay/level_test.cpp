@@ -26,7 +26,7 @@ std::vector<ZenthoFuelScript*> Spheres(Engine& engine) {
 
 // The world centre of a sphere's trigger.
 Vec3 TriggerCentre(ZenthoFuelScript* s) {
-  return s->transform().TransformPoint(s->GetComponent<SphereCollider>()->center);
+  return s->transform().TransformPoint(s->GetComponent<SphereCollider>()->center());
 }
 
 TEST_F(LevelTest, ALevelStartsWithItsFuelItsLimitAndItsSpawns) {

@@ -43,9 +43,9 @@ class EnemyTest : public BareTest {
     SceneObject* go = SceneObject::Create("vraj");
     go->transform().SetPosition(at);
     auto* rb = go->AddComponent<RigidBody>();
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     rb->SetFreezeRotation(true);
-    go->AddComponent<SphereCollider>()->radius = 1.0f;
+    go->AddComponent<SphereCollider>()->SetRadius(1.0f);
     auto* e = go->AddComponent<T>();
     e->vrag = Ref<RigidBody>(rb);
     return e;
@@ -125,7 +125,7 @@ TEST_F(EnemyTest, TouchingThePlanetTwiceWithinASecondRestartsThePullUp) {
   SceneObject* ground = SceneObject::Create("ground");
   ground->SetTag("palnet");
   ground->transform().SetPosition(Vec3(0, -10, 0));
-  ground->AddComponent<SphereCollider>()->radius = 5.0f;
+  ground->AddComponent<SphereCollider>()->SetRadius(5.0f);
   auto* e = Enemy(Vec3(0, 20, 0));
   e->moveSpeed = 0;
   auto* rb = e->vrag.get();
@@ -169,8 +169,8 @@ TEST_F(EnemyTest, ProjectilesExpireFlyOnOrExplodeOnTheShip) {
   // Something that is not the player's: it flies on.
   SceneObject* rock = SceneObject::Create("rock");
   rock->transform().SetPosition(Vec3(0, 0, 6));
-  rock->AddComponent<RigidBody>()->useGravity = false;
-  rock->AddComponent<SphereCollider>()->radius = 1.0f;
+  rock->AddComponent<RigidBody>()->SetUseGravity(false);
+  rock->AddComponent<SphereCollider>()->SetRadius(1.0f);
   Ref<SceneObject> shot(Instantiate(*projectile, Vec3(0), Identity()));
   Frame(60);
   ASSERT_TRUE(shot);
@@ -181,8 +181,8 @@ TEST_F(EnemyTest, ProjectilesExpireFlyOnOrExplodeOnTheShip) {
   SceneObject* ship = SceneObject::Create("ship");
   ship->SetTag("player");
   ship->transform().SetPosition(Vec3(50, 0, 5));
-  ship->AddComponent<RigidBody>()->useGravity = false;
-  ship->AddComponent<SphereCollider>()->radius = 1.0f;
+  ship->AddComponent<RigidBody>()->SetUseGravity(false);
+  ship->AddComponent<SphereCollider>()->SetRadius(1.0f);
   Ref<SceneObject> hit(Instantiate(*projectile, Vec3(50, 0, 0), Identity()));
   Frame(30);
   EXPECT_FALSE(hit);
@@ -240,9 +240,9 @@ TEST_F(EnemyTest, TheWreckBlastsBodiesApartAndObstaclesLeaveTheirParent) {
     SceneObject* go = SceneObject::Create("body");
     go->transform().SetPosition(at);
     auto* rb = go->AddComponent<RigidBody>();
-    rb->useGravity = false;
-    rb->mass = 0.05f;
-    go->AddComponent<SphereCollider>()->radius = 0.5f;
+    rb->SetUseGravity(false);
+    rb->SetMass(0.05f);
+    go->AddComponent<SphereCollider>()->SetRadius(0.5f);
     return rb;
   };
   RigidBody* near = body(Vec3(3, 0, 0));

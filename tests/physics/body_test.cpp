@@ -27,7 +27,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAtTheNextStep) {
   };
   for (const auto& c : cases) {
     RigidBody* rb = Ball("b", Vec3(0), 0.5f, false);
-    rb->mass = 2;
+    rb->SetMass(2);
     rb->AddForce(Vec3(4, 0, 0), c.mode);
     EXPECT_EQ(rb->velocity(), Vec3(0)) << "nothing happens before the step";
     Steps(1);
@@ -105,7 +105,7 @@ TEST_F(PhysicsTest, FrozenPositionAxisStaysPut) {
 
 TEST_F(PhysicsTest, MovePositionPlacesBodiesAtTheStep) {
   RigidBody* kinematic = Ball("k", Vec3(0), 0.5f, false);
-  kinematic->isKinematic = true;
+  kinematic->SetIsKinematic(true);
   RigidBody* dynamic = Ball("d", Vec3(10, 0, 0), 0.5f, false);
   dynamic->SetVelocity(Vec3(0, 1, 0));
   Steps(1);
@@ -123,7 +123,7 @@ TEST_F(PhysicsTest, MovePositionPlacesBodiesAtTheStep) {
 
 TEST_F(PhysicsTest, KinematicMovePushesDynamicBodies) {
   RigidBody* pusher = Ball("pusher", Vec3(0), 0.5f, false);
-  pusher->isKinematic = true;
+  pusher->SetIsKinematic(true);
   RigidBody* ball = Ball("ball", Vec3(1.2f, 0, 0), 0.5f, false);
   for (int i = 0; i < 20; ++i) {
     pusher->MovePosition(pusher->position() + Vec3(0.1f, 0, 0));
@@ -183,7 +183,7 @@ TEST_F(PhysicsTest, DynamicBallRestsOnAStaticBox) {
 TEST_F(PhysicsTest, ChildCollidersRideOnTheParentBody) {
   SceneObject* root = SceneObject::Create("root");
   auto* rb = root->AddComponent<RigidBody>();
-  rb->useGravity = false;
+  rb->SetUseGravity(false);
   SceneObject* child = SceneObject::Create("child");
   child->transform().SetParent(&root->transform());
   child->transform().SetLocalPosition(Vec3(2, 0, 0));
@@ -210,7 +210,7 @@ TEST_F(PhysicsTest, TemplatesJoinTheWorldOnlyWhenCloned) {
   EXPECT_EQ(world->bodyCount(), 1u);
   EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0, 0, 5.5f), 0.1f, 1 << 3)), std::vector<std::string>{"Rock"})
       << "cloned at its place, radius authored";
-  EXPECT_FLOAT_EQ(rock->GetComponent<RigidBody>()->mass, 3.0f);
+  EXPECT_FLOAT_EQ(rock->GetComponent<RigidBody>()->mass(), 3.0f);
   Destroy(rock);
   Frames(1);
   EXPECT_EQ(world->colliderCount(), 0u);

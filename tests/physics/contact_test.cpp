@@ -110,7 +110,7 @@ TEST_F(PhysicsTest, TriggerOnABodyMeetsStaticColliders) {
   // A sensor child riding on a kinematic body reports the static walls it sweeps through.
   SceneObject* car = SceneObject::Create("car");
   auto* rb = car->AddComponent<RigidBody>();
-  rb->isKinematic = true;
+  rb->SetIsKinematic(true);
   auto* log = car->AddComponent<ContactLog>();
   SceneObject* sensor = SceneObject::Create("sensor");
   sensor->transform().SetParent(&car->transform());

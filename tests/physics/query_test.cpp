@@ -44,6 +44,9 @@ TEST_F(PhysicsTest, OverlapSphereSeesWhatThisFrameCreatedOrMoved) {
   EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0, 51, 0), 8, 1)), Names_{"a"}) << "disabled";
   b->SetEnabled(true);
   EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0, 51, 0), 8, 1)), (Names_{"a", "b"})) << "enabled again";
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0, 51, 0), 8, 1)), (Names_{"a", "b"})) << "nothing moved";
+  b->transform().SetPosition(Vec3(0, 100, 0));
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0, 51, 0), 8, 1)), Names_{"a"}) << "moved between two queries";
 }
 
 TEST_F(PhysicsTest, TriggerHandlingOfQueries) {

@@ -60,7 +60,7 @@ class PhysicsTest : public EngineTest {
   RigidBody* Ball(const std::string& name, const Vec3& pos, float radius = 0.5f, bool gravity = true) {
     auto* c = Sphere(name, pos, radius);
     auto* rb = c->gameObject().AddComponent<RigidBody>();
-    rb->useGravity = gravity;
+    rb->SetUseGravity(gravity);
     return rb;
   }
   std::vector<std::string> Names(const std::vector<Collider*>& cs) {

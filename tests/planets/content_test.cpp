@@ -39,7 +39,7 @@ float GroundRadius(SceneObject& planet) {
   for (Transform* t : planet.transform().children())
     if (t->gameObject().CompareTag("palnet"))
       if (auto* c = t->gameObject().GetComponent<SphereCollider>(); c && glm::length(t->position()) < 1e-3f)
-        r = std::max(r, c->radius);
+        r = std::max(r, c->radius());
   return r;
 }
 

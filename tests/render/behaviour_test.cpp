@@ -124,7 +124,7 @@ TEST_F(Behaviours, ParticleCollisionsReachBothSidesOncePerFrame) {
   auto* fireLog = emitter->AddComponent<Recorder>();
   SceneObject* ship = SceneObject::Create("Ship");
   ship->transform().SetPosition(Vec3(0, 0, 5));
-  ship->AddComponent<SphereCollider>()->radius = 1;
+  ship->AddComponent<SphereCollider>()->SetRadius(1);
   auto* shipLog = ship->AddComponent<Recorder>();
   SceneObject* bystander = SceneObject::Create("Bystander");
   bystander->transform().SetPosition(Vec3(5, 0, 0));
@@ -152,7 +152,7 @@ TEST_F(Behaviours, ScriptedPressesReachTheObjectUnderThePointer) {
   camObj->AddComponent<Camera>();
   SceneObject* button = SceneObject::Create("Blocker");
   button->transform().SetPosition(Vec3(0, 0, 10));
-  button->AddComponent<BoxCollider>()->size = Vec3(2);
+  button->AddComponent<BoxCollider>()->SetSize(Vec3(2));
   auto* log = button->AddComponent<Recorder>();
   const Vec2 centre(100, 50), corner(5, 5);
   ScriptedInput::Play({{0.05f, ScriptedEvent::PointerDown(centre)},

@@ -232,6 +232,9 @@ class TypeBuilder {
   TypeBuilder& Method(std::string name, R (T::*method)(A));
   // Limits the numeric field registered last to [min, max]: content outside is refused.
   TypeBuilder& Range(double min, double max);
+  // Calls `changed` on the object after every write of the field registered last (by name,
+  // from content, by a clone's copy), for objects that must pass a new value on to a system.
+  TypeBuilder& Notify(void (T::*changed)());
   template <class I>
   TypeBuilder& Interface() {
     info_.interfaces.push_back(&I::StaticType());

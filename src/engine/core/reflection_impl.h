@@ -460,6 +460,34 @@ void CheckRange(double min, double max, const Json& j, ReadContext& ctx);
 }  // namespace detail
 
 template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Notify(void (T::*changed)()) {
+  if (info_.fields.empty()) throw std::logic_error("Notify before any field of " + info_.name);
+  FieldInfo& f = info_.fields.back();
+  auto tell = [changed](void* o) { (static_cast<T*>(o)->*changed)(); };
+  if (f.set)
+    f.set = [set = f.set, tell](void* o, const std::any& v) {
+      set(o, v);
+      tell(o);
+    };
+  if (f.read)
+    f.read = [read = f.read, tell](void* o, const Json& j, ReadContext& ctx) {
+      read(o, j, ctx);
+      tell(o);
+    };
+  if (f.copy)
+    f.copy = [copy = f.copy, tell](void* d, const void* s, CloneContext& ctx) {
+      copy(d, s, ctx);
+      tell(d);
+    };
+  if (f.setElement)
+    f.setElement = [setElement = f.setElement, tell](void* o, size_t i, const std::any& v) {
+      setElement(o, i, v);
+      tell(o);
+    };
+  return *this;
+}
+
+template <class T>
 TypeBuilder<T>& TypeBuilder<T>::Range(double min, double max) {
   if (info_.fields.empty()) throw std::logic_error("Range before any field of " + info_.name);
   FieldInfo& f = info_.fields.back();

@@ -10,11 +10,11 @@
 namespace zen {
 
 namespace {
-uint64_t NextWorldVersion() {
-  static uint64_t version = 1;
-  return ++version;
-}
+uint64_t latestWorldVersion = 1;
+uint64_t NextWorldVersion() { return ++latestWorldVersion; }
 }  // namespace
+
+uint64_t Transform::LatestWorldVersion() { return latestWorldVersion; }
 
 void Transform::MarkWorldDirty() {
   worldDirty_ = true;

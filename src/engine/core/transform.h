@@ -79,6 +79,8 @@ class Transform final : public Component {
   // Grows whenever the world placement of this transform changes (also through a parent);
   // the physics layer compares it to know when code moved an object.
   uint64_t worldVersion() const { return worldVersion_; }
+  // The newest world version any transform has taken: unchanged means nothing moved.
+  static uint64_t LatestWorldVersion();
 
  private:
   friend struct TreeCopier;

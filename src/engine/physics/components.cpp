@@ -42,12 +42,12 @@ Vec3 Collider::ClosestPoint(const Vec3& p) const {
 }
 
 void Collider::SetCenter(const Vec3& c) {
-  center = c;
+  center_ = c;
   MarkShapeDirty();
 }
 
 void Collider::SetIsTrigger(bool trigger) {
-  isTrigger = trigger;
+  isTrigger_ = trigger;
   MarkShapeDirty();
 }
 
@@ -94,22 +94,56 @@ void RigidBody::OnDestroy() {
   if (world_) world_->RemoveBody(*this);
 }
 
+void RigidBody::MarkSettingsDirty() {
+  if (world_) world_->BodyChanged(*this);
+}
+
+void RigidBody::SetMass(float mass) {
+  mass_ = mass;
+  MarkSettingsDirty();
+}
+
+void RigidBody::SetDrag(float drag) {
+  drag_ = drag;
+  MarkSettingsDirty();
+}
+
+void RigidBody::SetAngularDrag(float drag) {
+  angularDrag_ = drag;
+  MarkSettingsDirty();
+}
+
+void RigidBody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  MarkSettingsDirty();
+}
+
+void RigidBody::SetIsKinematic(bool kinematic) {
+  isKinematic_ = kinematic;
+  MarkSettingsDirty();
+}
+
+void RigidBody::SetConstraints(int c) {
+  constraints_ = c;
+  MarkSettingsDirty();
+}
+
 void RigidBody::SetFreezeRotation(bool freeze) {
-  constraints = freeze ? (constraints | kFreezeRotation) : (constraints & ~kFreezeRotation);
+  SetConstraints(freeze ? (constraints_ | kFreezeRotation) : (constraints_ & ~kFreezeRotation));
 }
 
 Vec3 RigidBody::velocity() const { return slot_ ? ToVec(slot_->body->getLinearVelocity()) : velocity_; }
 
 void RigidBody::SetVelocity(const Vec3& v) {
   velocity_ = v;
-  if (slot_ && !isKinematic) slot_->body->setLinearVelocity(ToBt(v));
+  if (slot_ && !isKinematic_) slot_->body->setLinearVelocity(ToBt(v));
 }
 
 Vec3 RigidBody::angularVelocity() const { return slot_ ? ToVec(slot_->body->getAngularVelocity()) : angularVelocity_; }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
   angularVelocity_ = w;
-  if (slot_ && !isKinematic) slot_->body->setAngularVelocity(ToBt(w));
+  if (slot_ && !isKinematic_) slot_->body->setAngularVelocity(ToBt(w));
 }
 
 // The body's pose, unless code moved the transform since the world last saw it.
@@ -202,30 +236,35 @@ void RigidBody::AddExplosionForce(float force, const Vec3& position, float radiu
 
 // ---- registration -----------------------------------------------------------------------
 
+// Every settings field tells the world when content, a clone or a by-name write changes it.
 ZEN_REGISTER(Collider, "Collider") {
-  t.Field("center", &Collider::center);
-  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("center", &Collider::center_).Notify(&Collider::MarkShapeDirty);
+  t.Field("isTrigger", &Collider::isTrigger_).Notify(&Collider::MarkShapeDirty);
 }
 
-ZEN_REGISTER(SphereCollider, "SphereCollider") { t.Field("radius", &SphereCollider::radius); }
+ZEN_REGISTER(SphereCollider, "SphereCollider") {
+  t.Field("radius", &SphereCollider::radius_).Notify(&SphereCollider::MarkShapeDirty);
+}
 
-ZEN_REGISTER(BoxCollider, "BoxCollider") { t.Field("size", &BoxCollider::size); }
+ZEN_REGISTER(BoxCollider, "BoxCollider") { t.Field("size", &BoxCollider::size_).Notify(&BoxCollider::MarkShapeDirty); }
 
 ZEN_REGISTER(CapsuleCollider, "CapsuleCollider") {
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  t.Field("radius", &CapsuleCollider::radius_).Notify(&CapsuleCollider::MarkShapeDirty);
+  t.Field("height", &CapsuleCollider::height_).Notify(&CapsuleCollider::MarkShapeDirty);
+  t.Field("direction", &CapsuleCollider::direction_).Notify(&CapsuleCollider::MarkShapeDirty);
 }
 
-ZEN_REGISTER(MeshCollider, "MeshCollider") { t.Field("convex", &MeshCollider::convex); }
+ZEN_REGISTER(MeshCollider, "MeshCollider") {
+  t.Field("convex", &MeshCollider::convex_).Notify(&MeshCollider::MarkShapeDirty);
+}
 
 ZEN_REGISTER(RigidBody, "RigidBody") {
-  t.Field("mass", &RigidBody::mass);
-  t.Field("drag", &RigidBody::drag);
-  t.Field("angularDrag", &RigidBody::angularDrag);
-  t.Field("useGravity", &RigidBody::useGravity);
-  t.Field("isKinematic", &RigidBody::isKinematic);
-  t.Field("constraints", &RigidBody::constraints);
+  t.Field("mass", &RigidBody::mass_).Notify(&RigidBody::MarkSettingsDirty);
+  t.Field("drag", &RigidBody::drag_).Notify(&RigidBody::MarkSettingsDirty);
+  t.Field("angularDrag", &RigidBody::angularDrag_).Notify(&RigidBody::MarkSettingsDirty);
+  t.Field("useGravity", &RigidBody::useGravity_).Notify(&RigidBody::MarkSettingsDirty);
+  t.Field("isKinematic", &RigidBody::isKinematic_).Notify(&RigidBody::MarkSettingsDirty);
+  t.Field("constraints", &RigidBody::constraints_).Notify(&RigidBody::MarkSettingsDirty);
 }
 
 }  // namespace zen

@@ -1,7 +1,9 @@
 // Rigid bodies: mass, drag, gravity switch, kinematic flag, frozen axes, forces, torques,
 // explosion forces and kinematic-style moves. Forces added between two physics steps are
 // gathered and applied at the next step; the step then writes the body's pose back to the
-// object's transform, and a transform moved by code moves the body.
+// object's transform, and a transform moved by code moves the body. Settings change only
+// through their setters (or reflection, which calls the same notice), so each step passes on
+// just the bodies whose settings changed.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/types.h"
@@ -17,16 +19,21 @@ class RigidBody final : public Component {
   ~RigidBody() override;
 
   // Authored.
-  float mass = 1.0f;
-  float drag = 0.0f;          // linear damping per second
-  float angularDrag = 0.05f;  // angular damping per second
-  bool useGravity = true;
-  bool isKinematic = false;
-  int constraints = kFreezeNone;  // RigidBodyConstraints bits
+  float mass() const { return mass_; }
+  float drag() const { return drag_; }                // linear damping per second
+  float angularDrag() const { return angularDrag_; }  // angular damping per second
+  bool useGravity() const { return useGravity_; }
+  bool isKinematic() const { return isKinematic_; }
+  int constraints() const { return constraints_; }  // RigidBodyConstraints bits
+  bool freezeRotation() const { return (constraints_ & kFreezeRotation) == kFreezeRotation; }
 
-  bool freezeRotation() const { return (constraints & kFreezeRotation) == kFreezeRotation; }
+  void SetMass(float mass);
+  void SetDrag(float drag);
+  void SetAngularDrag(float drag);
+  void SetUseGravity(bool use);
+  void SetIsKinematic(bool kinematic);
+  void SetConstraints(int c);
   void SetFreezeRotation(bool freeze);
-  void SetConstraints(int c) { constraints = c; }
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);
@@ -67,6 +74,15 @@ class RigidBody final : public Component {
 
  private:
   friend class PhysicsWorld;
+  // A setting changed: the world applies the settings at its next step.
+  void MarkSettingsDirty();
+
+  float mass_ = 1.0f;
+  float drag_ = 0.0f;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  int constraints_ = kFreezeNone;
   PhysicsWorld* world_ = nullptr;
   BodySlot* slot_ = nullptr;
   // Gathered since the last step, world axes.

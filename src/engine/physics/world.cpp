@@ -110,7 +110,7 @@ btTransform PhysicsWorld::PoseOf(const Transform& tf) { return ToBt(tf.position(
 void PhysicsWorld::SetGravity(const Vec3& g) {
   gravity_ = g;
   world_->setGravity(ToBt(g));
-  for (auto& b : bodies_) b->body->setGravity(b->rb->useGravity ? ToBt(g) : btVector3(0, 0, 0));
+  for (auto& b : bodies_) b->body->setGravity(b->rb->useGravity() ? ToBt(g) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -181,6 +181,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!s) return;
   ForgetPairs(c.InstanceId());
   DetachCollider(*s);
+  std::erase(dirtyColliders_, s);
   c.slot_ = nullptr;
   c.world_ = nullptr;
   size_t i = s->index;
@@ -194,18 +195,27 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
-  if (!c.slot_) return;
-  c.slot_->shapeDirty = true;
-  shapesDirty_ = true;
+  ColliderSlot* s = c.slot_;
+  if (!s || s->shapeDirty) return;
+  s->shapeDirty = true;
+  dirtyColliders_.push_back(s);
+}
+
+void PhysicsWorld::BodyChanged(RigidBody& rb) {
+  BodySlot* b = rb.slot_;
+  if (!b || b->settingsDirty) return;
+  b->settingsDirty = true;
+  dirtyBodies_.push_back(b);
 }
 
 void PhysicsWorld::AttachCollider(ColliderSlot& s, BodySlot* body) {
   s.body = body;
   s.bodyKey = body;
   s.isStatic = body == nullptr;
-  s.isTrigger = s.collider->isTrigger;
-  s.builtTrigger = s.isTrigger;
+  s.isTrigger = s.collider->isTrigger();
   s.dynamic = false;
+  // A mesh becomes its hull on a dynamic body and goes back to triangles off it.
+  if (s.collider->kind() == Collider::Kind::Mesh && NeedsConvex(s) != s.builtConvex) ColliderChanged(*s.collider);
   if (body && !s.isTrigger) {
     s.localPose = PoseOf(*body->tf).inverse() * ToBt(s.geo.center, s.geo.rotation);
     body->solids.push_back(&s);
@@ -243,22 +253,18 @@ PhysicsWorld::RetiredShape PhysicsWorld::BuildColliderShape(ColliderSlot& s) {
   Collider& c = *s.collider;
   Vec3 scale = glm::abs(s.tf->lossyScale());
   s.builtScale = scale;
-  s.builtCenter = c.center;
-  s.builtTrigger = c.isTrigger;
   s.shapeDirty = false;
   s.hollow = false;
   switch (c.kind()) {
     case Collider::Kind::Sphere: {
       auto& sc = static_cast<SphereCollider&>(c);
-      s.builtRadius = sc.radius;
-      s.geo.radius = std::max(std::abs(sc.radius) * MaxAbs(scale), 1e-5f);
+      s.geo.radius = std::max(std::abs(sc.radius()) * MaxAbs(scale), 1e-5f);
       s.shape = std::make_unique<btSphereShape>(s.geo.radius);
       break;
     }
     case Collider::Kind::Box: {
       auto& bc = static_cast<BoxCollider&>(c);
-      s.builtSize = bc.size;
-      s.geo.halfExtents = glm::max(glm::abs(bc.size) * scale * 0.5f, Vec3(1e-5f));
+      s.geo.halfExtents = glm::max(glm::abs(bc.size()) * scale * 0.5f, Vec3(1e-5f));
       auto box = std::make_unique<btBoxShape>(ToBt(s.geo.halfExtents));
       float smallest = std::min({s.geo.halfExtents.x, s.geo.halfExtents.y, s.geo.halfExtents.z});
       box->setMargin(std::min(0.04f, smallest * 0.5f));
@@ -267,15 +273,12 @@ PhysicsWorld::RetiredShape PhysicsWorld::BuildColliderShape(ColliderSlot& s) {
     }
     case Collider::Kind::Capsule: {
       auto& cc = static_cast<CapsuleCollider&>(c);
-      s.builtRadius = cc.radius;
-      s.builtHeight = cc.height;
-      s.builtDirection = cc.direction;
-      int axis = std::clamp(cc.direction, 0, 2);
+      int axis = std::clamp(cc.direction(), 0, 2);
       float radial = 0;
       for (int i = 0; i < 3; ++i)
         if (i != axis) radial = std::max(radial, scale[i]);
-      s.geo.radius = std::max(std::abs(cc.radius) * radial, 1e-5f);
-      float segment = std::max(0.0f, std::abs(cc.height) * scale[axis] - 2 * s.geo.radius);
+      s.geo.radius = std::max(std::abs(cc.radius()) * radial, 1e-5f);
+      float segment = std::max(0.0f, std::abs(cc.height()) * scale[axis] - 2 * s.geo.radius);
       s.geo.halfExtents = Vec3(0);
       s.geo.halfExtents[axis] = segment * 0.5f;  // half the segment, along the local axis
       if (axis == 0)
@@ -289,8 +292,7 @@ PhysicsWorld::RetiredShape PhysicsWorld::BuildColliderShape(ColliderSlot& s) {
     case Collider::Kind::Mesh: {
       auto& mc = static_cast<MeshCollider&>(c);
       s.builtMesh = mc.meshVersion();
-      bool convex =
-          mc.convex || (s.body && s.body->dynamic) || (!s.body && FindBodyFor(c) && !FindBodyFor(c)->builtKinematic);
+      bool convex = NeedsConvex(s);
       s.builtConvex = convex;
       const auto& v = mc.vertices();
       const auto& idx = mc.indices();
@@ -332,29 +334,18 @@ PhysicsWorld::RetiredShape PhysicsWorld::BuildColliderShape(ColliderSlot& s) {
   return old;
 }
 
-bool PhysicsWorld::ColliderNeedsRebuild(const ColliderSlot& s) const {
-  const Collider& c = *s.collider;
-  if (s.shapeDirty || c.center != s.builtCenter || c.isTrigger != s.builtTrigger) return true;
-  switch (c.kind()) {
-    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius != s.builtRadius;
-    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).size != s.builtSize;
-    case Collider::Kind::Capsule: {
-      auto& cc = static_cast<const CapsuleCollider&>(c);
-      return cc.radius != s.builtRadius || cc.height != s.builtHeight || cc.direction != s.builtDirection;
-    }
-    case Collider::Kind::Mesh: {
-      auto& mc = static_cast<const MeshCollider&>(c);
-      bool convex = mc.convex || (s.body && s.body->dynamic);
-      return mc.meshVersion() != s.builtMesh || convex != s.builtConvex;
-    }
-  }
-  return false;
+// Dynamic bodies take only convex shapes; so does a collider about to join one.
+bool PhysicsWorld::NeedsConvex(const ColliderSlot& s) const {
+  if (static_cast<const MeshCollider&>(*s.collider).convex()) return true;
+  if (s.body) return s.body->dynamic;
+  const BodySlot* b = FindBodyFor(*s.collider);
+  return b && !b->builtKinematic;
 }
 
 void PhysicsWorld::UpdateColliderGeometry(ColliderSlot& s) {
   ColliderGeometry& g = s.geo;
   g.rotation = s.tf->rotation();
-  g.center = s.tf->TransformPoint(s.collider->center);
+  g.center = s.tf->TransformPoint(s.collider->center());
   s.version = s.tf->worldVersion();
   watch_[s.index].version = s.version;
   switch (s.collider->kind()) {
@@ -395,32 +386,24 @@ void PhysicsWorld::PlaceColliderObject(ColliderSlot& s) {
   world_->updateSingleAabb(s.object.get());
 }
 
-void PhysicsWorld::SyncColliders(bool checkAuthored) {
+void PhysicsWorld::SyncColliders() {
   std::vector<BodySlot*> reshaped;
-  if (!checkAuthored && !shapesDirty_) {
-    // Queries call this often: a tight scan of the transforms finds the few that moved.
-    for (size_t i = 0; i < watch_.size(); ++i)
-      if (watch_[i].tf->worldVersion() != watch_[i].version) SyncCollider(*colliders_[i], false, reshaped);
-  } else {
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkAuthored, reshaped);
-    shapesDirty_ = false;
-  }
+  // Rebuilding may queue more (a mesh changing between hull and triangles), hence the index.
+  for (size_t i = 0; i < dirtyColliders_.size(); ++i) SyncCollider(*dirtyColliders_[i], reshaped);
+  dirtyColliders_.clear();
+  // Queries call this often: a tight scan of the transforms finds the few that moved.
+  for (size_t i = 0; i < watch_.size(); ++i)
+    if (watch_[i].tf->worldVersion() != watch_[i].version) SyncCollider(*colliders_[i], reshaped);
   for (BodySlot* b : reshaped) RebuildBodyShape(*b);
 }
 
-void PhysicsWorld::SyncCollider(ColliderSlot& s, bool checkAuthored, std::vector<BodySlot*>& reshaped) {
+void PhysicsWorld::SyncCollider(ColliderSlot& s, std::vector<BodySlot*>& reshaped) {
   bool moved = s.tf->worldVersion() != s.version;
-  bool rebuild = checkAuthored ? ColliderNeedsRebuild(s) : s.shapeDirty;
-  if (checkAuthored) {
-    int layer = s.collider->gameObject().layer();
-    if (layer != s.layer) {
-      s.layer = layer;
-      if (s.object) RefreshPairs(s.object.get());
-    }
-  }
+  bool rebuild = s.shapeDirty;
+  if (rebuild) ++settingsSyncs_;
   if (!moved && !rebuild) return;
   if (moved && glm::abs(s.tf->lossyScale()) != s.builtScale) rebuild = true;
-  if (rebuild && s.collider->isTrigger != s.isTrigger) {
+  if (rebuild && s.collider->isTrigger() != s.isTrigger) {
     // Moves between the body's shape and an object of its own.
     BodySlot* body = s.body;
     DetachCollider(s);
@@ -467,7 +450,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
   rb.slot_ = &b;
   rb.world_ = this;
 
-  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-7f), nullptr, &emptyShape_);
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass(), 1e-7f), nullptr, &emptyShape_);
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(static_cast<ProxyInfo*>(&b));
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -476,9 +459,9 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
   b.version = b.tf->worldVersion();
-  b.builtKinematic = rb.isKinematic;
-  b.dynamic = !rb.isKinematic;
-  if (rb.isKinematic) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  b.builtKinematic = rb.isKinematic();
+  b.dynamic = !rb.isKinematic();
+  if (rb.isKinematic()) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
 
   // Colliders already in the world on this object or below now belong to this body.
   for (auto& s : colliders_) {
@@ -487,7 +470,8 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     UpdateColliderGeometry(*s);
     AttachCollider(*s, &b);
   }
-  SyncBodySettings(b, engine_.fixedDeltaTime());
+  if (dampingStep_ <= 0) dampingStep_ = engine_.fixedDeltaTime();
+  SyncBodySettings(b, dampingStep_);
   RebuildBodyShape(b);
   b.body->setLinearVelocity(ToBt(rb.velocity_));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
@@ -500,6 +484,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
   rb.velocity_ = ToVec(b->body->getLinearVelocity());
   rb.angularVelocity_ = ToVec(b->body->getAngularVelocity());
   RemoveBodyFromWorld(*b);
+  std::erase(dirtyBodies_, b);
   rb.slot_ = nullptr;
   rb.world_ = nullptr;
   // Its colliders fall back to an outer body, or become static.
@@ -542,8 +527,8 @@ void PhysicsWorld::RebuildBodyShape(BodySlot& b) {
     shape = b.compound.get();
   }
   b.body->setCollisionShape(shape);
-  float mass = std::max(b.rb->mass, 1e-7f);
-  b.builtMass = b.rb->mass;
+  float mass = std::max(b.rb->mass(), 1e-7f);
+  b.builtMass = b.rb->mass();
   if (b.dynamic) {
     btVector3 inertia(mass / 6, mass / 6, mass / 6);  // a unit cube when there is no shape
     if (!b.hollow) shape->calculateLocalInertia(mass, inertia);
@@ -554,34 +539,35 @@ void PhysicsWorld::RebuildBodyShape(BodySlot& b) {
     b.body->setCollisionFlags(b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
   }
   b.body->updateInertiaTensor();
-  b.body->setGravity(b.rb->useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+  b.body->setGravity(b.rb->useGravity() ? ToBt(gravity_) : btVector3(0, 0, 0));
   if (b.inWorld) RefreshPairs(b.body.get());
 }
 
 void PhysicsWorld::SyncBodySettings(BodySlot& b, float dt) {
   RigidBody& rb = *b.rb;
   btRigidBody& body = *b.body;
-  if (rb.isKinematic != b.builtKinematic || rb.mass != b.builtMass) {
+  b.settingsDirty = false;
+  if (rb.isKinematic() != b.builtKinematic || rb.mass() != b.builtMass) {
     bool wasIn = b.inWorld;
     RemoveBodyFromWorld(b);
-    bool kindChanged = rb.isKinematic != b.builtKinematic;
-    b.builtKinematic = rb.isKinematic;
-    b.dynamic = !rb.isKinematic;
+    bool kindChanged = rb.isKinematic() != b.builtKinematic;
+    b.builtKinematic = rb.isKinematic();
+    b.dynamic = !rb.isKinematic();
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
-    if (rb.isKinematic) {
+    if (rb.isKinematic()) {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
     }
     if (kindChanged)
       for (ColliderSlot* s : b.solids)
-        if (s->collider->kind() == Collider::Kind::Mesh) s->shapeDirty = true;
+        if (s->collider->kind() == Collider::Kind::Mesh) ColliderChanged(*s->collider);
     RebuildBodyShape(b);
     if (wasIn) AddBodyToWorld(b);
   }
-  if (rb.constraints != b.builtConstraints) {
-    int c = rb.constraints;
+  if (rb.constraints() != b.builtConstraints) {
+    int c = rb.constraints();
     btVector3 lin(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1);
     btVector3 ang(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1);
     body.setLinearFactor(lin);
@@ -590,12 +576,36 @@ void PhysicsWorld::SyncBodySettings(BodySlot& b, float dt) {
     body.setAngularVelocity(body.getAngularVelocity() * ang);
     b.builtConstraints = c;
   }
-  body.setGravity(rb.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
-  body.setDamping(BulletDamping(rb.drag, dt), BulletDamping(rb.angularDrag, dt));
-  int layer = rb.gameObject().layer();
-  if (layer != b.layer) {
-    b.layer = layer;
-    if (b.inWorld) RefreshPairs(b.body.get());
+  body.setGravity(rb.useGravity() ? ToBt(gravity_) : btVector3(0, 0, 0));
+  body.setDamping(BulletDamping(rb.drag(), dt), BulletDamping(rb.angularDrag(), dt));
+}
+
+// Damping depends on the step length, so a new step length sets up every body again.
+void PhysicsWorld::SyncChangedBodySettings(float dt) {
+  if (dt != dampingStep_) {
+    dampingStep_ = dt;
+    for (auto& b : bodies_) BodyChanged(*b->rb);
+  }
+  settingsSyncs_ += dirtyBodies_.size();
+  for (BodySlot* b : dirtyBodies_) SyncBodySettings(*b, dt);
+  dirtyBodies_.clear();
+}
+
+// Layers belong to scene objects, which count their changes engine-wide.
+void PhysicsWorld::SyncLayers() {
+  if (engine_.layerChanges() == layerChangesSeen_) return;
+  layerChangesSeen_ = engine_.layerChanges();
+  for (auto& s : colliders_) {
+    int layer = s->collider->gameObject().layer();
+    if (layer == s->layer) continue;
+    s->layer = layer;
+    if (s->object) RefreshPairs(s->object.get());
+  }
+  for (auto& b : bodies_) {
+    int layer = b->rb->gameObject().layer();
+    if (layer == b->layer) continue;
+    b->layer = layer;
+    if (b->inWorld) RefreshPairs(b->body.get());
   }
 }
 
@@ -623,9 +633,13 @@ void PhysicsWorld::Teleport(RigidBody& rb, const Vec3& p, const Quat& q) {
   }
 }
 
+// Queries come many to a frame, mostly with nothing moved in between.
 void PhysicsWorld::SyncTransforms() {
+  uint64_t latest = Transform::LatestWorldVersion();
+  if (latest == transformsSynced_ && dirtyColliders_.empty()) return;
   SyncBodies();
-  SyncColliders(false);
+  SyncColliders();
+  transformsSynced_ = latest;
 }
 
 void PhysicsWorld::ApplyPending(BodySlot& b, float dt) {
@@ -642,7 +656,7 @@ void PhysicsWorld::ApplyPending(BodySlot& b, float dt) {
     if (b.inWorld) world_->updateSingleAabb(&body);
   }
   if (b.dynamic) {
-    float mass = std::max(rb.mass, 1e-7f);
+    float mass = std::max(rb.mass(), 1e-7f);
     body.applyCentralForce(ToBt(rb.force_ + rb.acceleration_ * mass));
     body.applyTorque(ToBt(rb.torque_));
     btVector3 lin = body.getLinearFactor();
@@ -684,10 +698,12 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::PhysicsStep(float dt) {
   if (dt <= 0) return;
   SyncBodies();
-  SyncColliders(true);
+  SyncLayers();
+  // Body settings first: whether a body is dynamic decides which shape its meshes take.
+  SyncChangedBodySettings(dt);
+  SyncColliders();
   for (auto& owned : bodies_) {
     BodySlot& b = *owned;
-    SyncBodySettings(b, dt);
     ApplyPending(b, dt);
     b.stepVelocity = ToVec(b.body->getLinearVelocity());
   }
@@ -695,7 +711,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
   world_->stepSimulation(dt, 0);
   world_->clearForces();
   WriteBack();
-  SyncColliders(false);
+  SyncColliders();
+  transformsSynced_ = Transform::LatestWorldVersion();
   CollectContacts();
   DeliverContacts();
 }

@@ -53,14 +53,12 @@ struct ColliderSlot : ProxyInfo {
   btTransform localPose = btTransform::getIdentity();  // relative to the body's pose
   uint64_t version = 0;
   ColliderGeometry geo;
-  // Authored values the shape was built from.
-  Vec3 builtScale{1}, builtCenter{0}, builtSize{0};
-  float builtRadius = 0, builtHeight = 0;
-  int builtDirection = 1;
-  bool builtTrigger = false, builtConvex = false;
+  // What the shape was built from, besides the settings (which report their own changes).
+  Vec3 builtScale{1};
+  bool builtConvex = false;
   uint64_t builtMesh = 0;
-  bool shapeDirty = true;
-  size_t index = 0;  // in PhysicsWorld::colliders_
+  bool shapeDirty = false;  // a setting changed since the shape was built
+  size_t index = 0;         // in PhysicsWorld::colliders_
 };
 
 struct BodySlot : ProxyInfo {
@@ -72,7 +70,7 @@ struct BodySlot : ProxyInfo {
   std::vector<ColliderSlot*> solids;    // colliders forming the body's shape, child order
   std::vector<ColliderSlot*> triggers;  // trigger colliders riding on the body
   uint64_t version = 0;
-  bool shapeDirty = true;
+  bool settingsDirty = false;  // a setting changed since the world applied them
   bool inWorld = false;
   bool builtKinematic = false;
   float builtMass = -1;
@@ -98,7 +96,9 @@ class PhysicsWorld final : public Subsystem {
   void RemoveCollider(Collider& c);
   void AddBody(RigidBody& rb);
   void RemoveBody(RigidBody& rb);
+  // A setting of the component changed: applied before the next query or step.
   void ColliderChanged(Collider& c);
+  void BodyChanged(RigidBody& rb);
 
   // --- settings ---
   Vec3 gravity() const { return gravity_; }
@@ -123,6 +123,8 @@ class PhysicsWorld final : public Subsystem {
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
   size_t contactPairCount() const { return pairs_.size(); }
+  // Colliders rebuilt and bodies set up again because a setting changed, since the start.
+  uint64_t settingsSyncs() const { return settingsSyncs_; }
   btDiscreteDynamicsWorld& bullet() { return *world_; }
 
  private:
@@ -154,15 +156,17 @@ class PhysicsWorld final : public Subsystem {
   RetiredShape BuildColliderShape(ColliderSlot& s);
   void UpdateColliderGeometry(ColliderSlot& s);
   void PlaceColliderObject(ColliderSlot& s);
-  bool ColliderNeedsRebuild(const ColliderSlot& s) const;
+  bool NeedsConvex(const ColliderSlot& s) const;
   void RebuildBodyShape(BodySlot& b);
   void SyncBodySettings(BodySlot& b, float dt);
   void AddBodyToWorld(BodySlot& b);
   void RemoveBodyFromWorld(BodySlot& b);
   void RefreshPairs(btCollisionObject* o);
-  void SyncColliders(bool checkAuthored);
-  void SyncCollider(ColliderSlot& s, bool checkAuthored, std::vector<BodySlot*>& reshaped);
+  void SyncColliders();
+  void SyncCollider(ColliderSlot& s, std::vector<BodySlot*>& reshaped);
+  void SyncLayers();
   void SyncBodies();
+  void SyncChangedBodySettings(float dt);
   void ApplyPending(BodySlot& b, float dt);
   void WriteBack();
   void CollectContacts();
@@ -187,8 +191,13 @@ class PhysicsWorld final : public Subsystem {
     uint64_t version;
   };
   std::vector<Watch> watch_;
-  bool shapesDirty_ = false;  // a setter marked some collider's shape
+  std::vector<ColliderSlot*> dirtyColliders_;  // settings changed since the last sync
   std::vector<std::unique_ptr<BodySlot>> bodies_;
+  std::vector<BodySlot*> dirtyBodies_;  // settings changed since the last step
+  float dampingStep_ = 0;               // the step length the bodies' damping was set for
+  uint64_t layerChangesSeen_ = 0;
+  uint64_t transformsSynced_ = 0;  // Transform::LatestWorldVersion() when last all in step
+  uint64_t settingsSyncs_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   std::array<uint32_t, kLayerCount> collides_{};  // bit b of collides_[a]: layers a and b meet
 
