@@ -22,7 +22,7 @@ zen::RectTransform* Rect(const std::string& name, zen::Component& parent, zen::V
   auto* go = zen::SceneObject::Create(name);
   go->transform().SetParent(&parent.transform(), false);
   auto* rt = go->AddComponent<zen::RectTransform>();
-  rt->sizeDelta = size;
+  rt->SetSizeDelta(size);
   return rt;
 }
 
@@ -38,13 +38,13 @@ void BuildCanvas() {
     row->gameObject().AddComponent<zen::HorizontalLayoutGroup>()->spacing = 8;
     for (int c = 0; c < 6; ++c) {
       auto* card = Rect("Card", *row, {300, 48});
-      card->gameObject().AddComponent<zen::Image>()->color = {0.2f, 0.3f, 0.5f, 1};
+      card->gameObject().AddComponent<zen::Image>()->SetColor({0.2f, 0.3f, 0.5f, 1});
       auto* icon = Rect("Icon", *card, {40, 40});
       icon->gameObject().AddComponent<zen::Image>();
       auto* label = Rect("Label", *card, {200, 40});
       auto* text = label->gameObject().AddComponent<zen::Text>();
-      text->text = "Planet " + std::to_string(r * 6 + c + 1);
-      text->fontSize = 24;
+      text->SetText("Planet " + std::to_string(r * 6 + c + 1));
+      text->SetFontSize(24);
       auto* button = Rect("Button", *card, {50, 40});
       button->gameObject().AddComponent<zen::Image>();
       button->gameObject().AddComponent<zen::Button>();

@@ -88,7 +88,7 @@ TEST_F(MenuTest, SelectingAnotherLevelSavesItAndPlayStartsItBehindTheOverlay) {
   StartMenu(R"({"credits":750,"lastLevel":0,"levelData":{"0":{"index":0,"stars":3,"isSucceeded":true},)"
             R"("1":{"index":1,"stars":1,"isSucceeded":true}}})");
   auto* list = OpenList();
-  EXPECT_EQ(list->_credits->text, "Credits: 750");
+  EXPECT_EQ(list->_credits->text(), "Credits: 750");
   EXPECT_EQ(list->selectedLevelIndex(), 1);
   list->elements()[0]->Toggle()->SetIsOn(true);
   EXPECT_EQ(list->selectedLevelIndex(), 0);
@@ -134,13 +134,13 @@ TEST_F(MenuTest, TheOverlayCountsToAHundredEachTimeItIsShownAndAnotherMenuBrings
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing);
     overlay->gameObject().SetActive(true);
-    EXPECT_EQ(overlay->_text->text, "0");
+    EXPECT_EQ(overlay->_text->text(), "0");
     Frame(static_cast<int>(duration * 30));
-    int halfway = std::stoi(overlay->_text->text);
+    int halfway = std::stoi(overlay->_text->text());
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, 100);
     Frame(static_cast<int>(duration * 30) + 3);
-    EXPECT_EQ(overlay->_text->text, "100");
+    EXPECT_EQ(overlay->_text->text(), "100");
     overlay->gameObject().SetActive(false);
     Controller().Back();  // the overlay closed the current window; bring one back
     Controller().Open<LevelListWindow>();

@@ -58,6 +58,9 @@ class Draw2D {
   void DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Texture> texture, const Rect& uv,
                 const Color& color);
 
+  // Appends quads drawn earlier (into another list), inside the current clip rect.
+  void DrawQuads(const std::vector<Quad2D>& quads);
+
   // Clip rects nest: each push intersects with the current one. Unbalanced pops are ignored.
   void PushClip(const Rect& rect);
   void PopClip();

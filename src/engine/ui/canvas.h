@@ -2,6 +2,10 @@
 // content from a reference resolution (1920x1080 landscape by default), matching the
 // screen's width, its height or a blend of both. A canvas inside another one only groups
 // its subtree; with `overrideSorting` it is drawn (and hit) as a layer of its own.
+//
+// A root canvas is laid out and its draw list rebuilt only after something under it
+// changed: UI setters, elements coming, going or moving, and the transform changes of its
+// objects raise the root canvas's version, and a new screen size or scaling does too.
 #pragma once
 #include <vector>
 
@@ -36,10 +40,32 @@ class Canvas final : public Component {
   // Lays out every canvas now and brings the widgets' visuals up to date.
   static void ForceUpdateCanvases();
 
+  // Grows with every change under this canvas that needs a new layout or draw list
+  // (kept by the root canvas; a nested one passes its changes on to its root).
+  uint64_t version() const { return version_; }
+  void SetDirty() { ++version_; }
+  // Root canvases: takes note of a new screen size or scaling, then lays the canvas out
+  // when anything changed since the last time (always with `force`).
+  void UpdateLayout(bool force = false);
+  // Times this canvas has been laid out.
+  int layoutCount() const { return layoutCount_; }
+
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class UISystem;
+  void CheckRootGeometry();
+
+  uint64_t version_ = 1;
+  uint64_t laidOutVersion_ = 0;
+  RectGeometry rootGeometry_;
+  int layoutCount_ = 0;
 };
+
+// Tells the root canvas holding `c`'s object that it must lay out and draw again.
+void MarkCanvasDirty(const Component& c);
 
 // The UI parts of one engine that the UI layer visits every frame.
 struct UIRegistry {

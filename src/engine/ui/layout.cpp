@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
 ZEN_REGISTER(zen::RectOffset, "RectOffset") {
@@ -87,6 +88,10 @@ float LayoutFlexibleSize(RectTransform& rt, int axis) {
   return 0;
 }
 
+void LayoutElement::SetDirty() { MarkCanvasDirty(*this); }
+void LayoutGroup::SetDirty() { MarkCanvasDirty(*this); }
+void ContentSizeFitter::SetDirty() { MarkCanvasDirty(*this); }
+
 // ---- LayoutGroup --------------------------------------------------------------------------
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -121,11 +126,12 @@ namespace {
 void PlaceChild(RectTransform& child, int axis, float pos, float size, float scale) {
   child.SetInsetAndSizeFromParentEdge(axis, pos, size);
   // With a scale the anchored position moves the scaled pivot, not the unscaled one.
-  child.anchoredPosition[axis] =
-      axis == 0 ? pos + size * child.pivot[axis] * scale : -pos - size * (1.0f - child.pivot[axis]) * scale;
+  Vec2 at = child.anchoredPosition();
+  at[axis] = axis == 0 ? pos + size * child.pivot()[axis] * scale : -pos - size * (1.0f - child.pivot()[axis]) * scale;
+  child.SetAnchoredPosition(at);
 }
 void PlaceChildKeepSize(RectTransform& child, int axis, float pos, float scale) {
-  PlaceChild(child, axis, pos, child.sizeDelta[axis], scale);
+  PlaceChild(child, axis, pos, child.sizeDelta()[axis], scale);
 }
 float ChildScale(const RectTransform& child, int axis) { return child.transform().localScale()[axis]; }
 }  // namespace
@@ -135,7 +141,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis,
   bool control = axis == 0 ? childControlWidth : childControlHeight;
   bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   if (!control) {
-    min = child.sizeDelta[axis];
+    min = child.sizeDelta()[axis];
     preferred = min;
     flexible = 0;
   } else {
@@ -204,7 +210,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
       if (control)
         PlaceChild(*child, axis, start, required, scale);
       else
-        PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta[axis]) * alignment, scale);
+        PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta()[axis]) * alignment, scale);
     }
     return;
   }
@@ -230,7 +236,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
     if (control)
       PlaceChild(*child, axis, pos, childSize, scale);
     else
-      PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta[axis]) * alignment, scale);
+      PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta()[axis]) * alignment, scale);
     pos += childSize * scale + spacing;
   }
 }

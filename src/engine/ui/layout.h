@@ -1,7 +1,9 @@
 // Automatic layout: layout groups place (and optionally size) their children in a row
 // (HorizontalLayoutGroup) or a column (VerticalLayoutGroup); a ContentSizeFitter sizes an
 // element to its content; LayoutElement overrides an element's sizes. Layouts are rebuilt
-// every frame before drawing, and at once by LayoutRebuilder::ForceRebuildLayoutImmediate.
+// before drawing in frames where their canvas changed, and at once by
+// LayoutRebuilder::ForceRebuildLayoutImmediate. Their settings are authored: code that
+// changes one on a live element calls SetDirty() afterwards.
 // Layout groups anchor their children to the parent's left and top edges, so a child's
 // anchored x is its pivot's distance from the group's left edge.
 #pragma once
@@ -41,6 +43,10 @@ class LayoutElement final : public Component {
   float preferredWidth = -1, preferredHeight = -1;
   float flexibleWidth = -1, flexibleHeight = -1;
   bool ignoreLayout = false;
+
+  void SetDirty();
+  void OnEnable() override { SetDirty(); }
+  void OnDisable() override { SetDirty(); }
 };
 
 class LayoutGroup : public Component {
@@ -58,7 +64,10 @@ class LayoutGroup : public Component {
   float totalPreferredSize(int axis) const { return totals_[1][axis]; }
   float totalFlexibleSize(int axis) const { return totals_[2][axis]; }
 
+  void SetDirty();
   void OnCreate() override { RequireRectTransform(*this); }
+  void OnEnable() override { SetDirty(); }
+  void OnDisable() override { SetDirty(); }
 
  protected:
   // The active children taking part in the layout.
@@ -112,7 +121,10 @@ class ContentSizeFitter final : public Component {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
   void Apply();
+  void SetDirty();
   void OnCreate() override { RequireRectTransform(*this); }
+  void OnEnable() override { SetDirty(); }
+  void OnDisable() override { SetDirty(); }
 };
 
 // The layout sizes of an element along an axis (0 = width, 1 = height).

@@ -23,11 +23,6 @@ namespace {
 
 PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
 
-struct Layer {
-  Canvas* canvas;
-  int order;
-};
-
 void Visit(RectTransform& rt, const RectGeometry& g, bool clipped, Rect clip, bool layerRoot,
            std::vector<UISystem::Entry>& out) {
   SceneObject& go = rt.gameObject();
@@ -52,21 +47,61 @@ UISystem* UISystem::Current() { return Engine::Current().Get<UISystem>(); }
 // ---- drawing list ---------------------------------------------------------------------------
 
 const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
-  entries_.clear();
-  std::vector<Layer> layers;
+  struct Order {
+    Canvas* canvas;
+    int order;
+  };
+  std::vector<Order> order;
   for (Canvas* c : UIRegistry::Live(UIParts().canvases)) {
     if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (c->isRootCanvas())
-      layers.push_back({c, c->sortingOrder});
-    else if (c->overrideSorting)
-      layers.push_back({c, c->sortingOrder});
+    if (c->isRootCanvas() || c->overrideSorting) order.push_back({c, c->sortingOrder});
   }
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
-  for (const Layer& layer : layers) {
-    RectTransform& rt = RequireRectTransform(*layer.canvas);
-    Visit(rt, rt.geometry(), false, {}, true, entries_);
+  std::stable_sort(order.begin(), order.end(), [](const Order& a, const Order& b) { return a.order < b.order; });
+  bool same = order.size() == layers_.size();
+  for (size_t i = 0; same && i < order.size(); ++i) same = layers_[i].canvas.get() == order[i].canvas;
+  if (!same) {
+    // A layer came, went or moved in the order: keep the built ones that are still there.
+    std::vector<Layer> next(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      auto it = std::find_if(layers_.begin(), layers_.end(),
+                             [&](const Layer& l) { return l.canvas.get() == order[i].canvas; });
+      if (it != layers_.end())
+        next[i] = std::move(*it);
+      else
+        next[i].canvas = order[i].canvas;
+    }
+    layers_ = std::move(next);
+  }
+  bool rebuilt = !same;
+  for (Layer& layer : layers_) {
+    Canvas* root = layer.canvas->rootCanvas();
+    root->CheckRootGeometry();
+    if (layer.builtVersion == root->version()) continue;
+    RebuildLayer(layer);
+    layer.builtVersion = root->version();
+    rebuilt = true;
+  }
+  if (rebuilt) {
+    entries_.clear();
+    for (const Layer& layer : layers_) entries_.insert(entries_.end(), layer.entries.begin(), layer.entries.end());
   }
   return entries_;
+}
+
+void UISystem::RebuildLayer(Layer& layer) {
+  ++layerBuilds_;
+  layer.entries.clear();
+  RectTransform& rt = RequireRectTransform(*layer.canvas);
+  Visit(rt, rt.geometry(), false, {}, true, layer.entries);
+  layer.quads.Clear();
+  for (const Entry& e : layer.entries) {
+    if (e.clipped) {
+      if (e.clip.width <= 0 || e.clip.height <= 0) continue;
+      layer.quads.PushClip(e.clip);
+    }
+    e.graphic->Draw(layer.quads, e.geometry);
+    if (e.clipped) layer.quads.PopClip();
+  }
 }
 
 Graphic* UISystem::Raycast(const Vec2& screen) {
@@ -91,14 +126,8 @@ Component* UISystem::FindHandler(Graphic* hit, unsigned events) {
 }
 
 void UISystem::Draw(Draw2D& out) {
-  for (const Entry& e : BuildDrawList()) {
-    if (e.clipped) {
-      if (e.clip.width <= 0 || e.clip.height <= 0) continue;
-      out.PushClip(e.clip);
-    }
-    e.graphic->Draw(out, e.geometry);
-    if (e.clipped) out.PopClip();
-  }
+  BuildDrawList();
+  for (const Layer& layer : layers_) out.DrawQuads(layer.quads.quads());
 }
 
 // ---- frame hooks ----------------------------------------------------------------------------
@@ -118,8 +147,7 @@ void UISystem::BeginFrame() {
 
 void UISystem::LayoutAll() {
   for (Canvas* c : UIRegistry::Live(UIParts().canvases))
-    if (c->isRootCanvas() && c->gameObject().activeInHierarchy())
-      LayoutRebuilder::ForceRebuildLayoutImmediate(RequireRectTransform(*c));
+    if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) c->UpdateLayout();
 }
 
 void UISystem::UpdateVisuals() {
@@ -139,6 +167,8 @@ void UISystem::Render() { Draw(Draw2D::Current()); }
 void UISystem::BeforeSceneUnload() {
   press_ = {};
   hovered_.reset();
+  layers_.clear();
+  entries_.clear();
 }
 
 // ---- pointer routing ------------------------------------------------------------------------
