@@ -54,9 +54,9 @@ TEST_F(UiTest, AuthoredUiLoadsWithItsReferencesAndClonesKeepThemInside) {
     EXPECT_FALSE(scroll->vertical);
     EXPECT_EQ(scroll->movementType, zen::MovementType::Clamped);
     auto* row = content->gameObject().GetComponent<zen::HorizontalLayoutGroup>();
-    EXPECT_EQ(row->padding.left, 10);
-    EXPECT_EQ(row->padding.top, 4);
-    EXPECT_FLOAT_EQ(row->spacing, 12);
+    EXPECT_EQ(row->padding().left, 10);
+    EXPECT_EQ(row->padding().top, 4);
+    EXPECT_FLOAT_EQ(row->spacing(), 12);
 
     auto* pick = menu->transform().Find("Pick")->gameObject().GetComponent<zen::Toggle>();
     EXPECT_TRUE(pick->isOn());

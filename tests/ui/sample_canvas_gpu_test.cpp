@@ -89,10 +89,10 @@ TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
   content->SetPivot({0, 0.5f});
   content->SetSizeDelta({0, 0});
   auto* row = content->gameObject().AddComponent<HorizontalLayoutGroup>();
-  row->spacing = 40;
-  row->padding.left = 40;
-  row->childAlignment = TextAnchor::MiddleLeft;
-  content->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+  row->SetSpacing(40);
+  row->SetPadding({40, 0, 0, 0});
+  row->SetChildAlignment(TextAnchor::MiddleLeft);
+  content->gameObject().AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);
   for (int i = 0; i < 10; ++i) Add("Card" + std::to_string(i), *content, {0, 0}, {300, 300}, kCards[i]);
   scroll->content = content;
 

@@ -219,10 +219,10 @@ class ListTest : public UiTest {
     content = MakeRect("Content", *view, {0, 0}, {0, 0}, {0, 0}, {0, 0.5f});
     content->SetAnchorMax({0, 1});
     auto* row = content->gameObject().AddComponent<zen::HorizontalLayoutGroup>();
-    row->spacing = 20;
-    row->padding.left = 10;
-    row->childAlignment = zen::TextAnchor::MiddleLeft;
-    content->gameObject().AddComponent<zen::ContentSizeFitter>()->horizontalFit = zen::FitMode::PreferredSize;
+    row->SetSpacing(20);
+    row->SetPadding({10, 0, 0, 0});
+    row->SetChildAlignment(zen::TextAnchor::MiddleLeft);
+    content->gameObject().AddComponent<zen::ContentSizeFitter>()->SetHorizontalFit(zen::FitMode::PreferredSize);
     for (int i = 0; i < n; ++i) {
       auto* card = MakeRect("Card" + std::to_string(i), *content, {0, 0}, {300, 300});
       card->gameObject().AddComponent<zen::Image>();

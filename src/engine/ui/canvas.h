@@ -64,9 +64,6 @@ class Canvas final : public Component {
   int layoutCount_ = 0;
 };
 
-// Tells the root canvas holding `c`'s object that it must lay out and draw again.
-void MarkCanvasDirty(const Component& c);
-
 // The UI parts of one engine that the UI layer visits every frame.
 struct UIRegistry {
   std::vector<Ref<Canvas>> canvases;

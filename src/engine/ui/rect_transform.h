@@ -73,6 +73,9 @@ class RectTransform final : public Component {
   Vec2 sizeDelta_{100, 100};
 };
 
+// Tells the root canvas holding `c`'s object that it must lay out and draw again.
+void MarkCanvasDirty(const Component& c);
+
 // The RectTransform of `c`'s object, added when missing.
 RectTransform& RequireRectTransform(Component& c);
 

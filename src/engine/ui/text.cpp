@@ -211,7 +211,14 @@ Atlas* AtlasFor(const std::shared_ptr<Font>& font, int pixels) {
 // ---- Text -------------------------------------------------------------------------------
 
 const Font& Text::UsedFont() {
-  usedFont_ = font_ ? font_ : Font::Default();
+  // The default font is looked up once: finding it searches the content folders.
+  if (font_) {
+    usedFont_ = font_;
+    usedDefault_ = false;
+  } else if (!usedDefault_) {
+    usedFont_ = Font::Default();
+    usedDefault_ = usedFont_ != nullptr;
+  }
   if (!usedFont_) throw std::runtime_error("no font for the UI: the default font is missing");
   return *usedFont_;
 }

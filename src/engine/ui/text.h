@@ -77,6 +77,7 @@ class Text final : public Graphic {
   float lineSpacing_ = 1.0f;
   std::shared_ptr<Font> font_;
   std::shared_ptr<Font> usedFont_;
+  bool usedDefault_ = false;
   // What the glyph cache was built for.
   std::string cachedText_;
   float cachedPixels_ = -1, cachedWidth_ = -1, cachedHeight_ = -1, cachedSpacing_ = -1;

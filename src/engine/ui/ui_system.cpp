@@ -60,24 +60,19 @@ const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
   bool same = order.size() == layers_.size();
   for (size_t i = 0; same && i < order.size(); ++i) same = layers_[i].canvas.get() == order[i].canvas;
   if (!same) {
-    // A layer came, went or moved in the order: keep the built ones that are still there.
-    std::vector<Layer> next(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-      auto it = std::find_if(layers_.begin(), layers_.end(),
-                             [&](const Layer& l) { return l.canvas.get() == order[i].canvas; });
-      if (it != layers_.end())
-        next[i] = std::move(*it);
-      else
-        next[i].canvas = order[i].canvas;
-    }
-    layers_ = std::move(next);
+    // A layer came, went or moved: a nested canvas may have left or joined its parent's
+    // layer, so every layer is built again.
+    layers_.clear();
+    layers_.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) layers_[i].canvas = order[i].canvas;
   }
   bool rebuilt = !same;
   for (Layer& layer : layers_) {
     Canvas* root = layer.canvas->rootCanvas();
     root->CheckRootGeometry();
-    if (layer.builtVersion == root->version()) continue;
+    if (layer.builtRoot == root && layer.builtVersion == root->version()) continue;
     RebuildLayer(layer);
+    layer.builtRoot = root;
     layer.builtVersion = root->version();
     rebuilt = true;
   }

@@ -81,7 +81,8 @@ class UISystem final : public Subsystem {
 
   struct Layer {
     Ref<Canvas> canvas;
-    uint64_t builtVersion = 0;  // of the root canvas; 0: never built
+    Canvas* builtRoot = nullptr;  // the root canvas and its version when last built
+    uint64_t builtVersion = 0;
     std::vector<Entry> entries;
     Draw2D quads;
   };
