@@ -7,6 +7,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input_state.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/slider.h"
 #include "menu/menu_fixture.h"
 #include "save/save_file.h"
@@ -220,6 +223,34 @@ TEST_F(MenuTest, EscapeGoesBackToTheListButNeverPastIt) {
   EXPECT_TRUE(Shown(list));
   EXPECT_FALSE(Shown(Window<SplashScreenWindow>()));
   EXPECT_EQ(Controller().History().size(), history);
+}
+
+// Once its animations are over the list stands still: its canvases are neither laid out
+// nor rebuilt, and every frame draws the same quads; a drag moves it again.
+TEST_F(MenuTest, TheSettledListIsNotLaidOutAgainUntilItIsScrolled) {
+  StartMenu(R"({"lastLevel":3})");
+  auto* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  Frame(300);
+  UISystem* ui = UISystem::Current();
+  auto canvases = UIRegistry::Live(UIParts().canvases);
+  auto layouts = [&] {
+    int n = 0;
+    for (Canvas* c : canvases) n += c->layoutCount();
+    return n;
+  };
+  const int before = layouts(), builds = ui->layerBuilds();
+  const size_t quads = Draw2D::Current().quads().size();
+  Frame(60);
+  EXPECT_EQ(layouts(), before);
+  EXPECT_EQ(ui->layerBuilds(), builds);
+  EXPECT_EQ(Draw2D::Current().quads().size(), quads);
+
+  list->_scrollRect->velocity = {-2000, 0};  // as a flick leaves it
+  Frame();
+  Frame();
+  EXPECT_GT(layouts(), before);
+  EXPECT_GT(ui->layerBuilds(), builds);
 }
 
 }  // namespace
