@@ -66,6 +66,24 @@ class CanvasUpdatesTest : public UiTest {
       cells.push_back(cell);
     }
 
+    // Labels whose sizes the layout reads: a row sizing its children, and a fitted label.
+    auto* sized = MakeRect("Sized", *canvas, {0, 400}, {800, 60});
+    auto* sizedGroup = sized->gameObject().AddComponent<zen::HorizontalLayoutGroup>();
+    sizedGroup->SetChildControlWidth(true);
+    sizedGroup->SetChildControlHeight(true);
+    sizedLabels.clear();
+    for (int i = 0; i < 2; ++i) {
+      auto* t = MakeRect("Word" + std::to_string(i), *sized, {0, 0}, {0, 0})->gameObject().AddComponent<zen::Text>();
+      t->SetText("Planet");
+      sizedLabels.push_back(t);
+    }
+    auto* fitted = MakeRect("Fitted", *canvas, {600, 300}, {10, 40});
+    fittedLabel = fitted->gameObject().AddComponent<zen::Text>();
+    fittedLabel->SetText("Credits");
+    fittedLabel->SetWrap(false);
+    fitted->gameObject().AddComponent<zen::ContentSizeFitter>()->SetHorizontalFit(zen::FitMode::PreferredSize);
+    fitted->gameObject().AddComponent<zen::Image>();  // shows the fitted width
+
     auto* toggleRect = MakeRect("Toggle", *canvas, {0, -400}, {60, 60});
     toggleRect->gameObject().AddComponent<zen::Image>();
     toggle = toggleRect->gameObject().AddComponent<zen::Toggle>();
@@ -84,7 +102,8 @@ class CanvasUpdatesTest : public UiTest {
     scroll = view->gameObject().AddComponent<zen::ScrollRect>();
     scroll->vertical = false;
     auto* content = MakeRect("Content", *view, {0, 0}, {900, 100});
-    content->gameObject().AddComponent<zen::Image>()->SetColor({1, 0, 1, 1});
+    contentImage = content->gameObject().AddComponent<zen::Image>();
+    contentImage->SetColor({1, 0, 1, 1});
     scroll->content = content;
 
     ui = zen::UISystem::Current();
@@ -106,6 +125,9 @@ class CanvasUpdatesTest : public UiTest {
   zen::RectTransform *panel = nullptr, *other = nullptr, *icon = nullptr, *row = nullptr;
   zen::Image *panelImage = nullptr, *iconImage = nullptr;
   zen::Text* label = nullptr;
+  std::vector<zen::Text*> sizedLabels;
+  zen::Text* fittedLabel = nullptr;
+  zen::Image* contentImage = nullptr;
   zen::RawImage* raw = nullptr;
   zen::HorizontalLayoutGroup* rowGroup = nullptr;
   std::vector<zen::RectTransform*> cells;
@@ -116,11 +138,12 @@ class CanvasUpdatesTest : public UiTest {
 };
 
 TEST_F(CanvasUpdatesTest, FramesWithoutAChangeNeitherLayOutNorRebuild) {
-  const int layouts = canvas->layoutCount(), builds = ui->layerBuilds();
+  const int layouts = canvas->layoutCount(), builds = ui->layerBuilds(), redraws = ui->layerRedraws();
   const auto before = Quads();
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(canvas->layoutCount(), layouts);
   EXPECT_EQ(ui->layerBuilds(), builds);
+  EXPECT_EQ(ui->layerRedraws(), redraws);
   EXPECT_TRUE(SameQuads(Quads(), before)) << "the kept quads are drawn every frame";
   EXPECT_FALSE(Quads().empty());
 }
@@ -135,29 +158,70 @@ struct ChangeCase {
 TEST_F(CanvasUpdatesTest, EveryKindOfChangeShowsInTheNextFrameAsARebuildDrawsIt) {
   std::shared_ptr<zen::Texture2D> texture;
   const ChangeCase cases[] = {
-      {"anchors", [this] { icon->SetAnchorMin({0, 0}); }},
-      {"anchor max", [this] { icon->SetAnchorMax({1, 1}); }},
-      {"pivot", [this] { icon->SetPivot({0, 0}); }},
-      {"position", [this] { icon->SetAnchoredPosition({50, 50}); }},
-      {"size", [this] { icon->SetSizeDelta({30, 30}); }},
+      {"anchors",
+       [this] {
+         icon->SetAnchorMin({0, 0});
+       }},
+      {"anchor max",
+       [this] {
+         icon->SetAnchorMax({1, 1});
+       }},
+      {"pivot",
+       [this] {
+         icon->SetPivot({0, 0});
+       }},
+      {"position",
+       [this] {
+         icon->SetAnchoredPosition({50, 50});
+       }},
+      {"size",
+       [this] {
+         icon->SetSizeDelta({30, 30});
+       }},
       {"size along an axis", [this] { icon->SetSizeWithCurrentAnchors(0, 250); }},
-      {"parent's scale", [this] { panel->transform().SetLocalScale({0.5f, 0.5f, 1}); }},
-      {"rotation", [this] { icon->transform().SetLocalEulerAngles({0, 0, 30}); }, false, 1},
+      {"parent's scale",
+       [this] {
+         panel->transform().SetLocalScale({0.5f, 0.5f, 1});
+       }},
+      {"rotation",
+       [this] {
+         icon->transform().SetLocalEulerAngles({0, 0, 30});
+       },
+       false, 1},
       {"deactivated", [this] { icon->gameObject().SetActive(false); }},
       {"parent deactivated", [this] { panel->gameObject().SetActive(false); }},
       {"new parent", [this] { icon->transform().SetParent(&other->transform(), false); }},
       {"sibling order", [this] { cells[2]->transform().SetAsFirstSibling(); }},
       {"added element",
-       [this] { MakeRect("New", *panel, {0, -250}, {50, 50})->gameObject().AddComponent<zen::Image>(); }},
+       [this] {
+         MakeRect("New", *panel, {0, -250}, {50, 50})->gameObject().AddComponent<zen::Image>();
+       }},
       {"added graphic", [this] { row->gameObject().AddComponent<zen::Image>(); }},
       {"destroyed element", [this] { zen::Destroy(&icon->gameObject()); }, true, 2},
       {"destroyed graphic", [this] { zen::Destroy(iconImage); }, true, 2},
       {"graphic disabled", [this] { iconImage->SetEnabled(false); }},
       {"text", [this] { label->SetText("Energy: 11/100"); }},
-      {"text colour", [this] { label->SetColor({1, 0, 0, 1}); }},
+      {"text colour",
+       [this] {
+         label->SetColor({1, 0, 0, 1});
+       }},
       {"text size", [this] { label->SetFontSize(40); }},
       {"text alignment", [this] { label->SetAlignment(zen::TextAnchor::MiddleCenter); }},
-      {"image colour", [this] { iconImage->SetColor({0, 1, 0, 1}); }},
+      {"text in a row sizing it", [this] { sizedLabels[0]->SetText("Planet Zenthos"); }},
+      {"text size in a row sizing it", [this] { sizedLabels[0]->SetFontSize(30); }},
+      {"fitted text", [this] { fittedLabel->SetText("Credits: 1200"); }},
+      {"image colour",
+       [this] {
+         iconImage->SetColor({0, 1, 0, 1});
+       }},
+      {"clipped image colour",
+       [this] {
+         contentImage->SetColor({0, 1, 1, 1});
+       }},
+      {"hidden by its colour",
+       [this] {
+         iconImage->SetColor({1, 1, 1, 0});
+       }},
       {"image sprite", [&, this] { iconImage->SetSprite(texture = Pixel(200)); }},
       {"image fill",
        [&, this] {
@@ -181,24 +245,38 @@ TEST_F(CanvasUpdatesTest, EveryKindOfChangeShowsInTheNextFrameAsARebuildDrawsIt)
       {"control disabled", [this] { toggle->interactable = false; }},
       {"scroll position", [this] { scroll->SetHorizontalNormalizedPosition(1); }},
       {"screen size", [] { zen::Screen::SetSize(1280, 720); }},
-      {"canvas scaling", [this] { canvas->referenceResolution = {1280, 720}; }},
+      {"canvas scaling",
+       [this] {
+         canvas->referenceResolution = {1280, 720};
+       }},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     texture.reset();  // belongs to the engine that is going
     TearDown();
     SetUp();
-    const int builds = ui->layerBuilds();
+    const int builds = ui->layerBuilds() + ui->layerRedraws();
     const auto before = Quads();
     c.change();
     for (int i = 0; i < c.frames; ++i) Frame();
     const auto after = Quads();
-    EXPECT_GT(ui->layerBuilds(), builds) << "built again";
+    EXPECT_GT(ui->layerBuilds() + ui->layerRedraws(), builds) << "drawn again";
     if (c.visible) {
       EXPECT_FALSE(SameQuads(after, before)) << "the change shows";
     }
     EXPECT_TRUE(SameQuads(after, Rebuilt())) << "drawn as a rebuild draws it";
   }
+}
+
+TEST_F(CanvasUpdatesTest, ALookChangeDrawsOneGraphicAgainWithoutALayout) {
+  const int layouts = canvas->layoutCount(), builds = ui->layerBuilds(), redraws = ui->layerRedraws();
+  iconImage->SetColor({0, 1, 0, 1});
+  label->SetText("Energy: 12/100");  // no layout reads this label's sizes
+  Frame();
+  EXPECT_EQ(canvas->layoutCount(), layouts);
+  EXPECT_EQ(ui->layerBuilds(), builds);
+  EXPECT_EQ(ui->layerRedraws(), redraws + 1);
+  EXPECT_TRUE(SameQuads(Quads(), Rebuilt()));
 }
 
 TEST_F(CanvasUpdatesTest, ANestedCanvasJoiningTheParentLayerIsDrawnOnce) {

@@ -32,7 +32,7 @@ void Draw2D::DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Textur
   Submit(std::move(q));
 }
 
-void Draw2D::DrawQuads(const std::vector<Quad2D>& quads) {
+void Draw2D::DrawQuads(std::span<const Quad2D> quads) {
   if (auto* e = Engine::CurrentOrNull(); e && e->frameCount() != frame_) {
     Clear();
     frame_ = e->frameCount();

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -59,7 +60,7 @@ class Draw2D {
                 const Color& color);
 
   // Appends quads drawn earlier (into another list), inside the current clip rect.
-  void DrawQuads(const std::vector<Quad2D>& quads);
+  void DrawQuads(std::span<const Quad2D> quads);
 
   // Clip rects nest: each push intersects with the current one. Unbalanced pops are ignored.
   void PushClip(const Rect& rect);

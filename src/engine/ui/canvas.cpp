@@ -83,11 +83,21 @@ void Canvas::UpdateLayout(bool force) {
   ++layoutCount_;
 }
 
-void MarkCanvasDirty(const Component& c) {
+namespace {
+Canvas* RootCanvasOf(const Component& c) {
   Canvas* root = nullptr;
   for (const Transform* t = &c.transform(); t; t = t->parent())
     if (auto* canvas = t->gameObject().GetComponent<Canvas>()) root = canvas;
-  if (root) root->SetDirty();
+  return root;
+}
+}  // namespace
+
+void MarkCanvasDirty(const Component& c) {
+  if (Canvas* root = RootCanvasOf(c)) root->SetDirty();
+}
+
+void MarkCanvasLookChanged(const Component& c) {
+  if (Canvas* root = RootCanvasOf(c)) root->SetLookChanged();
 }
 
 void Canvas::OnCreate() { RequireRectTransform(*this); }

@@ -44,6 +44,9 @@ class Canvas final : public Component {
   // (kept by the root canvas; a nested one passes its changes on to its root).
   uint64_t version() const { return version_; }
   void SetDirty() { ++version_; }
+  // Grows when graphics under this canvas changed their look alone.
+  uint64_t lookVersion() const { return lookVersion_; }
+  void SetLookChanged() { ++lookVersion_; }
   // Root canvases: takes note of a new screen size or scaling, then lays the canvas out
   // when anything changed since the last time (always with `force`).
   void UpdateLayout(bool force = false);
@@ -59,6 +62,7 @@ class Canvas final : public Component {
   void CheckRootGeometry();
 
   uint64_t version_ = 1;
+  uint64_t lookVersion_ = 1;
   uint64_t laidOutVersion_ = 0;
   RectGeometry rootGeometry_;
   int layoutCount_ = 0;

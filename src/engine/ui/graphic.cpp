@@ -23,7 +23,14 @@ namespace zen {
 
 Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void Graphic::SetDirty() { MarkCanvasDirty(*this); }
+void Graphic::SetDirty(Change what) {
+  if (what == Change::Layout) {
+    MarkCanvasDirty(*this);
+  } else {
+    lookChanged_ = true;
+    MarkCanvasLookChanged(*this);
+  }
+}
 void Graphic::SetColor(const Color& c) { Set(color_, c); }
 void Graphic::SetTint(const Color& c) { Set(tint_, c); }
 

@@ -2,7 +2,7 @@
 // (any texture, render textures included) and Text (text.h) share colour, raycast target
 // and the tint their control gives them. RectMask clips what lies under it to its rectangle
 // (drawing and pointer hits alike), as scroll-view viewports need. What a graphic draws is
-// set through setters, which tell its canvas to draw again.
+// set through setters, which tell its canvas to draw it again.
 #pragma once
 #include <memory>
 
@@ -36,18 +36,22 @@ class Graphic : public Component {
   void OnDisable() override { SetDirty(); }
 
  protected:
-  // Tells the canvas holding this graphic to lay out and draw again.
-  void SetDirty();
+  // What a change touches: only how this graphic looks (it is drawn again where it is), or
+  // what layouts read (its canvas lays out and draws again).
+  enum class Change { Look, Layout };
+  void SetDirty(Change what = Change::Layout);
   template <class T>
-  void Set(T& field, const T& value) {
+  void Set(T& field, const T& value, Change what = Change::Look) {
     if (field == value) return;
     field = value;
-    SetDirty();
+    SetDirty(what);
   }
 
  private:
+  friend class UISystem;
   Color color_;
   Color tint_;
+  bool lookChanged_ = false;  // to be drawn again by the next draw list
 };
 
 class Image final : public Graphic {

@@ -75,6 +75,8 @@ class RectTransform final : public Component {
 
 // Tells the root canvas holding `c`'s object that it must lay out and draw again.
 void MarkCanvasDirty(const Component& c);
+// Tells it that a graphic's look alone changed (its marked graphics are drawn again).
+void MarkCanvasLookChanged(const Component& c);
 
 // The RectTransform of `c`'s object, added when missing.
 RectTransform& RequireRectTransform(Component& c);

@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
@@ -209,6 +210,15 @@ Atlas* AtlasFor(const std::shared_ptr<Font>& font, int pixels) {
 }  // namespace
 
 // ---- Text -------------------------------------------------------------------------------
+
+Graphic::Change Text::Sizing() const {
+  if (auto* fitter = GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) return Change::Layout;
+  if (Transform* parent = transform().parent())
+    if (auto* g = parent->gameObject().GetComponent<HorizontalOrVerticalLayoutGroup>();
+        g && g->enabled() && (g->childControlWidth() || g->childControlHeight()))
+      return Change::Layout;
+  return Change::Look;
+}
 
 const Font& Text::UsedFont() {
   // The default font is looked up once: finding it searches the content folders.

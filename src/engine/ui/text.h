@@ -42,19 +42,19 @@ class Text final : public Graphic {
   ZEN_OBJECT(Text, Graphic)
  public:
   const std::string& text() const { return text_; }
-  void SetText(const std::string& text) { Set(text_, text); }
+  void SetText(const std::string& text) { Set(text_, text, Sizing()); }
   int fontSize() const { return fontSize_; }
-  void SetFontSize(int size) { Set(fontSize_, size); }
+  void SetFontSize(int size) { Set(fontSize_, size, Sizing()); }
   TextAnchor alignment() const { return alignment_; }
   void SetAlignment(TextAnchor alignment) { Set(alignment_, alignment); }
   // Breaks lines at spaces to fit the width.
   bool wrap() const { return wrap_; }
-  void SetWrap(bool wrap) { Set(wrap_, wrap); }
+  void SetWrap(bool wrap) { Set(wrap_, wrap, Sizing()); }
   float lineSpacing() const { return lineSpacing_; }
-  void SetLineSpacing(float spacing) { Set(lineSpacing_, spacing); }
+  void SetLineSpacing(float spacing) { Set(lineSpacing_, spacing, Sizing()); }
   // Null: Font::Default().
   const std::shared_ptr<Font>& font() const { return font_; }
-  void SetFont(std::shared_ptr<Font> font) { Set(font_, font); }
+  void SetFont(std::shared_ptr<Font> font) { Set(font_, font, Sizing()); }
 
   // The width of the text unwrapped, and the height of its lines at the label's width.
   float preferredWidth();
@@ -70,6 +70,9 @@ class Text final : public Graphic {
     Rect uv;
   };
   const Font& UsedFont();
+  // A change to what the text needs room for touches the layout when a layout reads the
+  // label's sizes (a fitter on it, or a row or column sizing its children); else only its look.
+  Change Sizing() const;
   std::string text_;
   int fontSize_ = 14;
   TextAnchor alignment_ = TextAnchor::UpperLeft;

@@ -2,6 +2,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/safe_call.h"
@@ -70,10 +71,15 @@ const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
   for (Layer& layer : layers_) {
     Canvas* root = layer.canvas->rootCanvas();
     root->CheckRootGeometry();
-    if (layer.builtRoot == root && layer.builtVersion == root->version()) continue;
+    if (layer.builtRoot == root && layer.builtVersion == root->version()) {
+      if (layer.builtLook != root->lookVersion()) RedrawChangedGraphics(layer);
+      layer.builtLook = root->lookVersion();
+      continue;
+    }
     RebuildLayer(layer);
     layer.builtRoot = root;
     layer.builtVersion = root->version();
+    layer.builtLook = root->lookVersion();
     rebuilt = true;
   }
   if (rebuilt) {
@@ -83,20 +89,46 @@ const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
   return entries_;
 }
 
+void UISystem::DrawEntry(const Entry& e, Draw2D& out) {
+  e.graphic->lookChanged_ = false;  // a graphic drawn is up to date
+  if (e.clipped) {
+    if (e.clip.width <= 0 || e.clip.height <= 0) return;
+    out.PushClip(e.clip);
+  }
+  e.graphic->Draw(out, e.geometry);
+  if (e.clipped) out.PopClip();
+}
+
 void UISystem::RebuildLayer(Layer& layer) {
   ++layerBuilds_;
   layer.entries.clear();
   RectTransform& rt = RequireRectTransform(*layer.canvas);
   Visit(rt, rt.geometry(), false, {}, true, layer.entries);
   layer.quads.Clear();
+  layer.ranges.clear();
   for (const Entry& e : layer.entries) {
-    if (e.clipped) {
-      if (e.clip.width <= 0 || e.clip.height <= 0) continue;
-      layer.quads.PushClip(e.clip);
-    }
-    e.graphic->Draw(layer.quads, e.geometry);
-    if (e.clipped) layer.quads.PopClip();
+    const size_t first = layer.quads.quads().size();
+    DrawEntry(e, layer.quads);
+    layer.ranges.emplace_back(first, layer.quads.quads().size() - first);
   }
+}
+
+void UISystem::RedrawChangedGraphics(Layer& layer) {
+  ++layerRedraws_;
+  spare_.Clear();
+  const std::vector<Quad2D>& kept = layer.quads.quads();
+  for (size_t i = 0; i < layer.entries.size(); ++i) {
+    const Entry& e = layer.entries[i];
+    auto& [first, count] = layer.ranges[i];
+    const size_t now = spare_.quads().size();
+    if (e.graphic->lookChanged_)
+      DrawEntry(e, spare_);
+    else
+      spare_.DrawQuads(std::span<const Quad2D>(kept).subspan(first, count));
+    first = now;
+    count = spare_.quads().size() - now;
+  }
+  std::swap(layer.quads, spare_);
 }
 
 Graphic* UISystem::Raycast(const Vec2& screen) {
