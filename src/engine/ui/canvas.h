@@ -5,7 +5,8 @@
 //
 // A root canvas is laid out and its draw list rebuilt only after something under it
 // changed: UI setters, elements coming, going or moving, and the transform changes of its
-// objects raise the root canvas's version, and a new screen size or scaling does too.
+// objects raise the root canvas's version, and a new screen size or scaling does too (a
+// canvas's own settings are read every frame).
 #pragma once
 #include <vector>
 
