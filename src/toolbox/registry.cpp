@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/core/startup.h"
 
 ZEN_REGISTER(ScriptableDB<void>, "ScriptableDB") { t.Abstract(); }
 
@@ -87,5 +86,3 @@ void ScriptableDBLoader::CreateAndLoad() { CreateAndLoad(CollectQualifying()); }
 void ScriptableDBLoader::Create() {
   if (!Initialized) CreateAndLoad();
 }
-
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 20, "ScriptableDBLoader.Create") { ScriptableDBLoader::Create(); }
