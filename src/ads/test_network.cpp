@@ -90,7 +90,7 @@ void TestAdInterstitial::OnUpdate() {
 void TestAdInterstitial::ShowCountdown() {
   if (!countdownText) return;
   int left = static_cast<int>(std::ceil(CLOSABLE_AFTER - _shownFor));
-  countdownText->text = left > 0 ? fmt::format("You can close the ad in {0} s", left) : "Thanks for watching";
+  countdownText->SetText(left > 0 ? fmt::format("You can close the ad in {0} s", left) : "Thanks for watching");
 }
 
 void TestAdInterstitial::Close() {

@@ -121,7 +121,7 @@ class Driver {
 int ShownStars(const Vantrel::UI::Elements::StarsOutput& stars) {
   int earned = 0;
   for (auto& image : stars._stars)
-    if (image && image->sprite && image->sprite == stars._enabled) ++earned;
+    if (image && image->sprite() && image->sprite() == stars._enabled) ++earned;
   return earned;
 }
 
@@ -134,7 +134,7 @@ MenuListState ReadList(const LevelListWindow& list) {
     if (available) state.available.push_back(static_cast<int>(i));
     state.stars.push_back(available && element->_stars ? ShownStars(*element->_stars) : 0);
   }
-  if (list._credits) std::sscanf(list._credits->text.c_str(), "Credits: %d", &state.credits);
+  if (list._credits) std::sscanf(list._credits->text().c_str(), "Credits: %d", &state.credits);
   return state;
 }
 

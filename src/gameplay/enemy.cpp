@@ -102,8 +102,8 @@ void PlaceAtScreenPoint(RectTransform& rt, const Vec2& screen) {
   RectTransform* parent = rt.parentRect();
   RectGeometry pg = parent ? parent->geometry() : ScreenGeometry();
   Vec2 pmin(pg.rect.x, pg.rect.y), psize(pg.rect.width, pg.rect.height);
-  Vec2 amin = pmin + psize * rt.anchorMin, amax = pmin + psize * rt.anchorMax;
-  rt.anchoredPosition = pg.ToLocal(screen) - (amin + (amax - amin) * rt.pivot);
+  Vec2 amin = pmin + psize * rt.anchorMin(), amax = pmin + psize * rt.anchorMax();
+  rt.SetAnchoredPosition(pg.ToLocal(screen) - (amin + (amax - amin) * rt.pivot()));
 }
 }  // namespace
 

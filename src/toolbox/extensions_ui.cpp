@@ -6,8 +6,9 @@
 void RuntimeExtensionsTools::SetPivot(zen::RectTransform* rectTransform, const zen::Vec2& pivot) {
   if (!rectTransform) return;
   const zen::Rect r = rectTransform->rect();
-  const zen::Vec2 delta = rectTransform->pivot - pivot;
+  const zen::Vec2 delta = rectTransform->pivot() - pivot;
   const float scale = rectTransform->transform().localScale().x;
-  rectTransform->pivot = pivot;
-  rectTransform->anchoredPosition -= zen::Vec2(delta.x * r.width, delta.y * r.height) * scale;
+  rectTransform->SetPivot(pivot);
+  rectTransform->SetAnchoredPosition(rectTransform->anchoredPosition() -
+                                     zen::Vec2(delta.x * r.width, delta.y * r.height) * scale);
 }

@@ -25,10 +25,10 @@ TEST(InterstitialGpuTest, TheShownAdCoversTheGameUntilClosed) {
   auto* back = zen::SceneObject::Create("Back");
   back->transform().SetParent(&game->transform(), false);
   auto* rt = back->AddComponent<zen::RectTransform>();
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {1, 1};
-  rt->sizeDelta = {0, 0};
-  back->AddComponent<zen::Image>()->color = {1, 1, 1, 1};
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({1, 1});
+  rt->SetSizeDelta({0, 0});
+  back->AddComponent<zen::Image>()->SetColor({1, 1, 1, 1});
 
   AdsService::SetClock([] { return std::chrono::system_clock::now() + std::chrono::hours(24 * 365); });
   AdsService::CreateAdsService();

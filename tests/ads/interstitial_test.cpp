@@ -73,7 +73,7 @@ TEST_F(InterstitialTest, TheCloseButtonWorksOnlyAfterTheCountdownOnRealTime) {
   engine.SetTimeScale(0);  // the card counts on real time, so a paused game does not hold it
   Seconds(1.5f);
   EXPECT_FALSE(ad->closeButton->interactable);
-  EXPECT_EQ(ad->countdownText->text, "You can close the ad in 4 s");
+  EXPECT_EQ(ad->countdownText->text(), "You can close the ad in 4 s");
   ad->closeButton->Press();
   Seconds(3.3f);
   EXPECT_TRUE(shown);

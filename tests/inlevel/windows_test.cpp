@@ -26,7 +26,7 @@ using Stars = LevelData::StarsCount;
 
 int EarnedStars(const Vantrel::UI::Elements::StarsOutput& stars) {
   int n = 0;
-  for (auto& image : stars._stars) n += image->sprite == stars._enabled;
+  for (auto& image : stars._stars) n += image->sprite() == stars._enabled;
   return n;
 }
 
@@ -35,7 +35,7 @@ TEST_F(InLevelTest, TheGaugeShowsWholeUnitsTruncatedTowardZeroAndFillsItsBar) {
   PlayLevel();
   auto* hud = Find<GameplayWindow>();
   ASSERT_TRUE(Shown<GameplayWindow>()) << "the start window of the scene";
-  EXPECT_EQ(hud->_planetName->text, "Planet 1");
+  EXPECT_EQ(hud->_planetName->text(), "Planet 1");
   struct Case {
     float fuel, max;
     const char* text;
@@ -48,7 +48,7 @@ TEST_F(InLevelTest, TheGaugeShowsWholeUnitsTruncatedTowardZeroAndFillsItsBar) {
     SCOPED_TRACE(c.text);
     level->SetMaxFuelCount(c.max);
     hud->UpdateFuelCount(c.fuel);
-    EXPECT_EQ(hud->_fuelText->text, c.text);
+    EXPECT_EQ(hud->_fuelText->text(), c.text);
     EXPECT_NEAR(hud->_fuelGauge->normalizedValue(), c.fill, 1e-4f);
   }
 }
@@ -71,18 +71,18 @@ TEST_F(InLevelTest, PickupsFlashTheirPopUpsAndAWrongOneShowsTheLossOfCredits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     level->SpherePicked(c.positive);
-    EXPECT_EQ(hud->_energyLabel->text, c.energy);
-    EXPECT_EQ(hud->_scoreText->text, c.credits);
-    EXPECT_EQ(hud->_scoreAddText->text, c.change);
+    EXPECT_EQ(hud->_energyLabel->text(), c.energy);
+    EXPECT_EQ(hud->_scoreText->text(), c.credits);
+    EXPECT_EQ(hud->_scoreAddText->text(), c.change);
     // In over 0.1 s, held for 0.5 s, out over 0.1 s.
     Seconds(0.15f);
-    EXPECT_EQ(hud->_energyLabel->color, c.energyColor);
-    EXPECT_EQ(hud->_scoreAddText->color, c.changeColor);
+    EXPECT_EQ(hud->_energyLabel->color(), c.energyColor);
+    EXPECT_EQ(hud->_scoreAddText->color(), c.changeColor);
     Seconds(0.4f);
-    EXPECT_EQ(hud->_energyLabel->color, c.energyColor) << "still held";
+    EXPECT_EQ(hud->_energyLabel->color(), c.energyColor) << "still held";
     Seconds(0.2f);
-    EXPECT_EQ(hud->_energyLabel->color.a, 0.0f);
-    EXPECT_EQ(hud->_scoreAddText->color.a, 0.0f);
+    EXPECT_EQ(hud->_energyLabel->color().a, 0.0f);
+    EXPECT_EQ(hud->_scoreAddText->color().a, 0.0f);
   }
   // Three wrong picks lower the live rating at once.
   EXPECT_EQ(EarnedStars(*hud->_starsOutput), 3);
@@ -102,7 +102,7 @@ TEST_F(InLevelTest, ALossOfCreditsNearZeroShowsWhatWasTakenAndNothingAtZero) {
   level->SpherePicked(true);
   level->SpherePicked(false);
   level->SpherePicked(false);
-  ASSERT_EQ(hud->_scoreText->text, "Credits: 20");
+  ASSERT_EQ(hud->_scoreText->text(), "Credits: 20");
   Seconds(1.0f);
   struct Case {
     const char* credits;
@@ -112,10 +112,10 @@ TEST_F(InLevelTest, ALossOfCreditsNearZeroShowsWhatWasTakenAndNothingAtZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shownAlpha);
     level->SpherePicked(false);
-    EXPECT_EQ(hud->_scoreText->text, c.credits);
-    EXPECT_EQ(hud->_scoreAddText->text, c.change);
+    EXPECT_EQ(hud->_scoreText->text(), c.credits);
+    EXPECT_EQ(hud->_scoreAddText->text(), c.change);
     Seconds(0.15f);
-    EXPECT_EQ(hud->_scoreAddText->color.a, c.shownAlpha) << "the pop-up flashes only for a loss";
+    EXPECT_EQ(hud->_scoreAddText->color().a, c.shownAlpha) << "the pop-up flashes only for a loss";
     Seconds(1.0f);
   }
 }
@@ -142,7 +142,7 @@ TEST_F(InLevelTest, PausingAndPlayingAgainLeavesEachHandlerSubscribedOnce) {
   EXPECT_EQ(level->OnPickUp.SubscriberCount(), pick);
   EXPECT_EQ(level->OnScoreChange.SubscriberCount(), score);
   level->SpherePicked(true);
-  EXPECT_EQ(hud->_scoreAddText->text, "+ 100");
+  EXPECT_EQ(hud->_scoreAddText->text(), "+ 100");
 }
 
 TEST_F(InLevelTest, EscapeAndLosingFocusPauseThePlayAndEscapeGoesBack) {
@@ -209,9 +209,9 @@ TEST_F(InLevelTest, AWinShowsTheResultTwoRealSecondsLaterEvenWithTimeStopped) {
   Seconds(0.2f);
   ASSERT_TRUE(Shown<GameOverWindow>());
   auto* over = Find<GameOverWindow>();
-  EXPECT_EQ(over->_title->text, "Mission Complete");
-  EXPECT_EQ(over->_planetName->text, "Planet 1");
-  EXPECT_EQ(over->_creditsCount->text, "+100 Credits");
+  EXPECT_EQ(over->_title->text(), "Mission Complete");
+  EXPECT_EQ(over->_planetName->text(), "Planet 1");
+  EXPECT_EQ(over->_creditsCount->text(), "+100 Credits");
   EXPECT_EQ(EarnedStars(*over->_starsCount), 3);
   EXPECT_EQ(GameOverWindow::VideoRequests(), 0) << "a won level shows no video";
   zen::Time::SetTimeScale(1);
@@ -227,8 +227,8 @@ TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo)
   ASSERT_TRUE(Shown<GameOverWindow>());
   EXPECT_FALSE(Shown<GameplayWindow>());
   auto* over = Find<GameOverWindow>();
-  EXPECT_EQ(over->_title->text, "Mission Failed");
-  EXPECT_EQ(over->_creditsCount->text, "+600 Credits") << "the level's score, though no credits are booked";
+  EXPECT_EQ(over->_title->text(), "Mission Failed");
+  EXPECT_EQ(over->_creditsCount->text(), "+600 Credits") << "the level's score, though no credits are booked";
   EXPECT_EQ(EarnedStars(*over->_starsCount), 0);
   for (auto& star : over->_starsCount->_stars) EXPECT_EQ(star->transform().localScale().x, 0.0f) << "stars grow in";
   Seconds(1.6f);

@@ -7,8 +7,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input_state.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "menu/menu_fixture.h"
 #include "save/save_file.h"
 #include "save/settings.h"
@@ -89,7 +92,7 @@ TEST_F(MenuTest, SelectingAnotherLevelSavesItAndPlayStartsItBehindTheOverlay) {
   StartMenu(R"({"credits":750,"lastLevel":0,"levelData":{"0":{"index":0,"stars":3,"isSucceeded":true},)"
             R"("1":{"index":1,"stars":1,"isSucceeded":true}}})");
   auto* list = OpenList();
-  EXPECT_EQ(list->_credits->text, "Credits: 750");
+  EXPECT_EQ(list->_credits->text(), "Credits: 750");
   EXPECT_EQ(list->selectedLevelIndex(), 1);
   list->elements()[0]->Toggle()->SetIsOn(true);
   EXPECT_EQ(list->selectedLevelIndex(), 0);
@@ -135,13 +138,13 @@ TEST_F(MenuTest, TheOverlayCountsToAHundredEachTimeItIsShownAndAnotherMenuBrings
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing);
     overlay->gameObject().SetActive(true);
-    EXPECT_EQ(overlay->_text->text, "0");
+    EXPECT_EQ(overlay->_text->text(), "0");
     Frame(static_cast<int>(duration * 30));
-    int halfway = std::stoi(overlay->_text->text);
+    int halfway = std::stoi(overlay->_text->text());
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, 100);
     Frame(static_cast<int>(duration * 30) + 3);
-    EXPECT_EQ(overlay->_text->text, "100");
+    EXPECT_EQ(overlay->_text->text(), "100");
     overlay->gameObject().SetActive(false);
     Controller().Back();  // the overlay closed the current window; bring one back
     Controller().Open<LevelListWindow>();
@@ -263,6 +266,34 @@ TEST_F(MenuTest, KeysStartFromTheSelectedPlanetAfterAWindowOverTheList) {
   ASSERT_TRUE(Shown(list));
   EXPECT_EQ(nav->focused(), selected) << (nav->focused() ? nav->focused()->gameObject().name() : "no focus");
   EXPECT_TRUE(nav->focusVisible());
+}
+
+// Once its animations are over the list stands still: its canvases are neither laid out
+// nor rebuilt, and every frame draws the same quads; a drag moves it again.
+TEST_F(MenuTest, TheSettledListIsNotLaidOutAgainUntilItIsScrolled) {
+  StartMenu(R"({"lastLevel":3})");
+  auto* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  Frame(300);
+  UISystem* ui = UISystem::Current();
+  auto canvases = UIRegistry::Live(UIParts().canvases);
+  auto layouts = [&] {
+    int n = 0;
+    for (Canvas* c : canvases) n += c->layoutCount();
+    return n;
+  };
+  const int before = layouts(), builds = ui->layerBuilds();
+  const size_t quads = Draw2D::Current().quads().size();
+  Frame(60);
+  EXPECT_EQ(layouts(), before);
+  EXPECT_EQ(ui->layerBuilds(), builds);
+  EXPECT_EQ(Draw2D::Current().quads().size(), quads);
+
+  list->_scrollRect->velocity = {-2000, 0};  // as a flick leaves it
+  Frame();
+  Frame();
+  EXPECT_GT(layouts(), before);
+  EXPECT_GT(ui->layerBuilds(), builds);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ constexpr const char* kWonLevel3 = R"({"lastLevel":3,"levelData":{"3":{"index":3
 
 int EarnedStars(const StarsOutput& stars) {
   int earned = 0;
-  for (auto& image : stars._stars) earned += image->sprite == stars._enabled ? 1 : 0;
+  for (auto& image : stars._stars) earned += image->sprite() == stars._enabled ? 1 : 0;
   return earned;
 }
 
@@ -46,12 +46,12 @@ TEST_F(MenuTest, EachLevelStateHasItsFrameLockAndStars) {
     SCOPED_TRACE(c.index);
     PlanetListElement& e = *list->elements()[c.index];
     EXPECT_EQ(e.gameObject().name(), "Element " + std::to_string(c.index));
-    EXPECT_EQ(e._header->text, "Planet " + std::to_string(c.index + 1));
+    EXPECT_EQ(e._header->text(), "Planet " + std::to_string(c.index + 1));
     EXPECT_EQ(e.Toggle()->interactable, c.available);
     EXPECT_EQ(e._lock->activeSelf(), !c.available);
     EXPECT_EQ(e._stars->gameObject().activeSelf(), c.available);
     const Color want = std::string(c.state) == "finished" ? e._finished : c.available ? e._available : e._locked;
-    EXPECT_EQ(e._selector->color.ToVec4(), want.ToVec4()) << c.state;
+    EXPECT_EQ(e._selector->color().ToVec4(), want.ToVec4()) << c.state;
     if (c.available) {
       EXPECT_EQ(EarnedStars(*e._stars), c.earned);
     }
@@ -94,7 +94,7 @@ TEST_F(MenuTest, EachElementRendersItsPlanetUnderItsOwnCameraTenUnitsApart) {
   EXPECT_EQ(planet->transform().localScale(), Vec3(0.01f));
   ASSERT_NE(e.renderTexture(), nullptr);
   EXPECT_EQ(camera->targetTexture, e.renderTexture());
-  EXPECT_EQ(e._planetView->texture, e.renderTexture());
+  EXPECT_EQ(e._planetView->texture(), e.renderTexture());
   EXPECT_EQ(e.renderTexture()->width(), 512);
   EXPECT_EQ(e.renderTexture()->height(), 512);
   EXPECT_EQ(e.renderTexture()->depthBits(), 16);
@@ -110,9 +110,9 @@ TEST_F(MenuTest, OnlyElementsWithAnEdgeStrictlyInsideTheViewportRender) {
   auto& content = *list->_scrollRect->content;
   const float w = list->_scrollRect->viewRect()->rect().width;
   RectTransform& rect = *list->elements()[4]->GetComponent<RectTransform>();
-  const float x = rect.anchoredPosition.x, s = rect.sizeDelta.x;
+  const float x = rect.anchoredPosition().x, s = rect.sizeDelta().x;
   auto rendered = [&](float c) {
-    content.anchoredPosition.x = c;
+    content.SetAnchoredPosition({c, content.anchoredPosition().y});
     controller.OnScroll({0, 0});
     return list->elements()[4]->renderingGroup()->activeSelf();
   };
@@ -131,7 +131,7 @@ TEST_F(MenuTest, OnlyElementsWithAnEdgeStrictlyInsideTheViewportRender) {
   for (const auto& c : cases) EXPECT_EQ(rendered(c.c), c.rendered) << c.name;
 
   // Wider than the viewport with both edges outside it: not rendered.
-  rect.sizeDelta.x = w + 400;
+  rect.SetSizeDelta({w + 400, rect.sizeDelta().y});
   EXPECT_FALSE(rendered(w * 0.5f - x));
 }
 
@@ -156,9 +156,9 @@ TEST_F(MenuTest, StarsShowTheRatingAndGrowOneAfterAnother) {
   StarsOutput& stars = *list->elements()[0]->_stars;
   ASSERT_EQ(stars._stars.size(), 3u);
   stars.ShowStars(Stars::Two);
-  EXPECT_EQ(stars._stars[0]->sprite, stars._enabled);
-  EXPECT_EQ(stars._stars[1]->sprite, stars._enabled);
-  EXPECT_EQ(stars._stars[2]->sprite, stars._disabled);
+  EXPECT_EQ(stars._stars[0]->sprite(), stars._enabled);
+  EXPECT_EQ(stars._stars[1]->sprite(), stars._enabled);
+  EXPECT_EQ(stars._stars[2]->sprite(), stars._disabled);
 
   stars.ShowStarsAnimated(Stars::Zero);
   auto scale = [&](int i) { return stars._stars[static_cast<size_t>(i)]->transform().localScale().x; };

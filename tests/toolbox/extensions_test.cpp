@@ -269,11 +269,11 @@ namespace {
 TEST_F(SceneExtensions, SetPivotKeepsTheRectangleInPlace) {
   auto* go = zen::SceneObject::Create("panel");
   auto* rect = go->AddComponent<zen::RectTransform>();
-  rect->sizeDelta = Vec2(100, 50);
+  rect->SetSizeDelta(Vec2(100, 50));
   go->transform().SetLocalScale(Vec3(2, 3, 1));  // the x scale serves both axes
   RuntimeExtensionsTools::SetPivot(rect, Vec2(0, 0));
-  EXPECT_EQ(rect->pivot, Vec2(0, 0));
-  EXPECT_EQ(rect->anchoredPosition, Vec2(-100, -50));
+  EXPECT_EQ(rect->pivot(), Vec2(0, 0));
+  EXPECT_EQ(rect->anchoredPosition(), Vec2(-100, -50));
   RuntimeExtensionsTools::SetPivot(nullptr, Vec2(1, 1));
 }
 }  // namespace

@@ -54,21 +54,21 @@ TEST_F(UiTest, AuthoredUiLoadsWithItsReferencesAndClonesKeepThemInside) {
     EXPECT_FALSE(scroll->vertical);
     EXPECT_EQ(scroll->movementType, zen::MovementType::Clamped);
     auto* row = content->gameObject().GetComponent<zen::HorizontalLayoutGroup>();
-    EXPECT_EQ(row->padding.left, 10);
-    EXPECT_EQ(row->padding.top, 4);
-    EXPECT_FLOAT_EQ(row->spacing, 12);
+    EXPECT_EQ(row->padding().left, 10);
+    EXPECT_EQ(row->padding().top, 4);
+    EXPECT_FLOAT_EQ(row->spacing(), 12);
 
     auto* pick = menu->transform().Find("Pick")->gameObject().GetComponent<zen::Toggle>();
     EXPECT_TRUE(pick->isOn());
     EXPECT_EQ(pick->group(), menu->GetComponent<zen::ToggleGroup>());
     EXPECT_EQ(pick->group()->ActiveToggles(), std::vector<zen::Toggle*>{pick});
-    EXPECT_FLOAT_EQ(pick->targetGraphic->color.a, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(pick->targetGraphic->color().a, 128.0f / 255.0f);
 
     auto* volume = menu->transform().Find("Volume")->gameObject().GetComponent<zen::Slider>();
     EXPECT_FLOAT_EQ(volume->value(), 2.0f);  // clamped to the range
     auto* title = menu->transform().Find("Title")->gameObject().GetComponent<zen::Text>();
-    EXPECT_EQ(title->text, "Planet 1");
-    EXPECT_EQ(title->alignment, zen::TextAnchor::MiddleCenter);
+    EXPECT_EQ(title->text(), "Planet 1");
+    EXPECT_EQ(title->alignment(), zen::TextAnchor::MiddleCenter);
     EXPECT_NE(
         menu->transform().Find("Windows")->gameObject().GetComponent<Vantrel::UI::Windows::Base::WindowsManager>(),
         nullptr);

@@ -19,9 +19,9 @@ RectTransform* Add(const std::string& name, Component& parent, Vec2 pos, Vec2 si
   auto* go = SceneObject::Create(name);
   go->transform().SetParent(&parent.transform(), false);
   auto* rt = go->AddComponent<RectTransform>();
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  go->AddComponent<Image>()->color = color;
+  rt->SetAnchoredPosition(pos);
+  rt->SetSizeDelta(size);
+  go->AddComponent<Image>()->SetColor(color);
   return rt;
 }
 
@@ -40,22 +40,22 @@ TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
   ASSERT_NE(engine, nullptr);
   auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
   auto* back = Add("Background", *canvas, {0, 0}, {0, 0}, {0.1f, 0.1f, 0.1f});
-  back->anchorMin = {0, 0};
-  back->anchorMax = {1, 1};
+  back->SetAnchorMin({0, 0});
+  back->SetAnchorMax({1, 1});
 
   auto* play = Add("Play", *canvas, {-600, 350}, {400, 160}, {0.8f, 0, 0});
   play->gameObject().AddComponent<Button>();
   auto* label = SceneObject::Create("Label");
   label->transform().SetParent(&play->transform(), false);
   auto* lrt = label->AddComponent<RectTransform>();
-  lrt->anchorMin = {0, 0};
-  lrt->anchorMax = {1, 1};
-  lrt->sizeDelta = {0, 0};
+  lrt->SetAnchorMin({0, 0});
+  lrt->SetAnchorMax({1, 1});
+  lrt->SetSizeDelta({0, 0});
   auto* text = label->AddComponent<Text>();
-  text->text = "PLAY";
-  text->fontSize = 100;
-  text->alignment = TextAnchor::MiddleCenter;
-  text->color = {1, 1, 1};
+  text->SetText("PLAY");
+  text->SetFontSize(100);
+  text->SetAlignment(TextAnchor::MiddleCenter);
+  text->SetColor({1, 1, 1});
   Add("Quit", *canvas, {-600, 100}, {400, 160}, {0, 0.8f, 0})->gameObject().AddComponent<Button>();
 
   auto* group = canvas->gameObject().AddComponent<ToggleGroup>();
@@ -73,8 +73,8 @@ TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
   auto* track = Add("Slider", *canvas, {400, 100}, {600, 40}, {0.3f, 0.3f, 0.3f});
   auto* slider = track->gameObject().AddComponent<Slider>();
   auto* fill = Add("Fill", *track, {0, 0}, {0, 0}, {0, 0.4f, 1});
-  fill->anchorMin = {0, 0};
-  fill->anchorMax = {0, 1};
+  fill->SetAnchorMin({0, 0});
+  fill->SetAnchorMax({0, 1});
   slider->fillRect = fill;
   slider->SetValue(0.5f);
 
@@ -84,15 +84,15 @@ TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
   scroll->vertical = false;
   auto* content = SceneObject::Create("Content")->AddComponent<RectTransform>();
   content->transform().SetParent(&view->transform(), false);
-  content->anchorMin = {0, 0};
-  content->anchorMax = {0, 1};
-  content->pivot = {0, 0.5f};
-  content->sizeDelta = {0, 0};
+  content->SetAnchorMin({0, 0});
+  content->SetAnchorMax({0, 1});
+  content->SetPivot({0, 0.5f});
+  content->SetSizeDelta({0, 0});
   auto* row = content->gameObject().AddComponent<HorizontalLayoutGroup>();
-  row->spacing = 40;
-  row->padding.left = 40;
-  row->childAlignment = TextAnchor::MiddleLeft;
-  content->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+  row->SetSpacing(40);
+  row->SetPadding({40, 0, 0, 0});
+  row->SetChildAlignment(TextAnchor::MiddleLeft);
+  content->gameObject().AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);
   for (int i = 0; i < 10; ++i) Add("Card" + std::to_string(i), *content, {0, 0}, {300, 300}, kCards[i]);
   scroll->content = content;
 

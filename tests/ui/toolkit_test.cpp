@@ -50,8 +50,8 @@ TEST_F(UiTest, RectanglesFollowAnchorsPivotAndScale) {
   zen::Screen::SetSize(960, 540);  // scale 0.5
   zen::Canvas* canvas = MakeCanvas("Canvas");
   auto* panel = MakeRect("Panel", *canvas, {0, 0}, {-200, -100});
-  panel->anchorMin = {0, 0};
-  panel->anchorMax = {1, 1};  // stretched, 100 and 50 units in from each edge
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({1, 1});  // stretched, 100 and 50 units in from each edge
   EXPECT_EQ(panel->rect(), (zen::Rect{-860, -490, 1720, 980}));
   auto* box = MakeRect("Box", *panel, {10, 20}, {100, 50}, {1, 0}, {1, 0});  // bottom-right corner
   box->transform().SetLocalScale({2, 2, 1});
@@ -90,7 +90,7 @@ TEST_F(RoutingTest, TheTopmostElementTakesThePressAcrossCanvases) {
   auto* top = MakeButton("Nested", *sub, {-300, 0}, {200, 200}, nested);
   // A label inside the nested button: presses on it belong to the button.
   auto* label = MakeRect("Label", *top, {0, 0}, {100, 40});
-  label->gameObject().AddComponent<zen::Text>()->text = "Go";
+  label->gameObject().AddComponent<zen::Text>()->SetText("Go");
 
   Tap({960 + 200, 540});  // Low and High overlap: High's canvas is in front
   Tap({960 - 300, 540});  // the nested layer over Low
@@ -189,8 +189,8 @@ TEST_F(UiTest, ASliderFollowsPressAndDragWithinItsRange) {
   rt->gameObject().AddComponent<zen::Image>();  // the track takes the pointer
   auto* slider = rt->gameObject().AddComponent<zen::Slider>();
   auto* fill = MakeRect("Fill", *slider, {0, 0}, {0, 0});
-  fill->anchorMin = {0, 0};
-  fill->anchorMax = {0, 1};
+  fill->SetAnchorMin({0, 0});
+  fill->SetAnchorMax({0, 1});
   fill->gameObject().AddComponent<zen::Image>();
   slider->fillRect = fill;
   slider->minValue = 0;
@@ -201,7 +201,7 @@ TEST_F(UiTest, ASliderFollowsPressAndDragWithinItsRange) {
   PointerDown({960 - 250, 540});  // a quarter along
   Frame();
   EXPECT_FLOAT_EQ(slider->value(), 2.5f);
-  EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.25f);
+  EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.25f);
   for (float x : {960.0f, 960.0f + 400, 960.0f + 900}) {  // beyond the end: clamped
     PointerMove({x, 560});
     Frame();
@@ -228,12 +228,12 @@ class ListTest : public UiTest {
     scroll = view->gameObject().AddComponent<zen::ScrollRect>();
     scroll->vertical = false;
     content = MakeRect("Content", *view, {0, 0}, {0, 0}, {0, 0}, {0, 0.5f});
-    content->anchorMax = {0, 1};
+    content->SetAnchorMax({0, 1});
     auto* row = content->gameObject().AddComponent<zen::HorizontalLayoutGroup>();
-    row->spacing = 20;
-    row->padding.left = 10;
-    row->childAlignment = zen::TextAnchor::MiddleLeft;
-    content->gameObject().AddComponent<zen::ContentSizeFitter>()->horizontalFit = zen::FitMode::PreferredSize;
+    row->SetSpacing(20);
+    row->SetPadding({10, 0, 0, 0});
+    row->SetChildAlignment(zen::TextAnchor::MiddleLeft);
+    content->gameObject().AddComponent<zen::ContentSizeFitter>()->SetHorizontalFit(zen::FitMode::PreferredSize);
     for (int i = 0; i < n; ++i) {
       auto* card = MakeRect("Card" + std::to_string(i), *content, {0, 0}, {300, 300});
       card->gameObject().AddComponent<zen::Image>();
@@ -251,15 +251,15 @@ class ListTest : public UiTest {
 
 TEST_F(ListTest, ARebuildGivesFinalPositionsAtOnce) {
   Build(10);
-  EXPECT_EQ(cards[3]->anchoredPosition.x, 0.0f);  // not laid out yet
+  EXPECT_EQ(cards[3]->anchoredPosition().x, 0.0f);  // not laid out yet
   zen::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
-  EXPECT_FLOAT_EQ(content->sizeDelta.x, 10 + 10 * 300 + 9 * 20);
+  EXPECT_FLOAT_EQ(content->sizeDelta().x, 10 + 10 * 300 + 9 * 20);
   for (int i = 0; i < 10; ++i) {
     // Anchored to the content's left edge, so the anchored x is the card's centre.
-    EXPECT_FLOAT_EQ(cards[i]->anchoredPosition.x, 10 + 150 + 320.0f * i);
-    EXPECT_EQ(cards[i]->anchorMin, Vec2(0, 1));
+    EXPECT_FLOAT_EQ(cards[i]->anchoredPosition().x, 10 + 150 + 320.0f * i);
+    EXPECT_EQ(cards[i]->anchorMin(), Vec2(0, 1));
   }
-  EXPECT_FLOAT_EQ(cards[0]->anchoredPosition.y, -200);  // centred in the 400 high row
+  EXPECT_FLOAT_EQ(cards[0]->anchoredPosition().y, -200);  // centred in the 400 high row
   // Screen: the viewport's left edge is at 960 - 500.
   EXPECT_FLOAT_EQ(cards[1]->screenRect().x, 460 + 10 + 320);
 }
@@ -269,14 +269,14 @@ TEST_F(ListTest, NormalizedPositionMapsTheHiddenLengthAndIsReportedOnce) {
   zen::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
   const float hidden = 3190 - 1000;
   scroll->SetNormalizedPosition({0.3f, 0});
-  EXPECT_NEAR(content->anchoredPosition.x, -0.3f * hidden, 1e-2f);
+  EXPECT_NEAR(content->anchoredPosition().x, -0.3f * hidden, 1e-2f);
   EXPECT_NEAR(scroll->normalizedPosition().x, 0.3f, 1e-5f);
   Frame();
   Frame();
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_NEAR(reported[0].x, 0.3f, 1e-5f);
   scroll->SetHorizontalNormalizedPosition(1);
-  EXPECT_NEAR(content->anchoredPosition.x, -hidden, 1e-2f);
+  EXPECT_NEAR(content->anchoredPosition().x, -hidden, 1e-2f);
 }
 
 TEST_F(ListTest, DraggingMovesTheContentGlidesAfterReleaseAndSpringsBackFromTheEdge) {
@@ -289,26 +289,26 @@ TEST_F(ListTest, DraggingMovesTheContentGlidesAfterReleaseAndSpringsBackFromTheE
   Drag({960 - 500 + 10 + 320 + 150, 540}, {960 - 500 + 10 + 320 + 150 - 600, 540}, 6);
   EXPECT_EQ(clicks, 0);
   // The content followed the finger 600 units, then glides on from the release frame.
-  float released = content->anchoredPosition.x;
+  float released = content->anchoredPosition().x;
   EXPECT_LT(released, -600);
   EXPECT_GT(released, -700);
   EXPECT_LT(scroll->velocity.x, -1000);
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_LT(content->anchoredPosition.x, released - 300);
+  EXPECT_LT(content->anchoredPosition().x, released - 300);
   for (int i = 0; i < 300; ++i) Frame();
   EXPECT_EQ(scroll->velocity.x, 0.0f);  // at rest, inside the scrolling range
-  EXPECT_GE(content->anchoredPosition.x, -2190.5f);
+  EXPECT_GE(content->anchoredPosition().x, -2190.5f);
   EXPECT_FALSE(reported.empty());
 
   // Dragging past the start stretches less than the finger moves, then springs back.
   scroll->SetNormalizedPosition({0, 0});
   Frame();
   Drag({600, 540}, {1000, 540}, 4);
-  float stretched = content->anchoredPosition.x;
+  float stretched = content->anchoredPosition().x;
   EXPECT_GT(stretched, 50);
   EXPECT_LT(stretched, 400);
   for (int i = 0; i < 120; ++i) Frame();
-  EXPECT_NEAR(content->anchoredPosition.x, 0, 0.5f);
+  EXPECT_NEAR(content->anchoredPosition().x, 0, 0.5f);
 }
 
 TEST_F(ListTest, ContentGlidesWhileTheGameIsPaused) {
@@ -316,12 +316,12 @@ TEST_F(ListTest, ContentGlidesWhileTheGameIsPaused) {
   Frame();
   engine().SetTimeScale(0);  // a pause window over the list: the UI runs on real time
   Drag({960, 540}, {960 - 600, 540}, 6);
-  const float released = content->anchoredPosition.x;
+  const float released = content->anchoredPosition().x;
   EXPECT_LT(released, -500) << "the drag moved the content";
   const float speed = scroll->velocity.x;
   ASSERT_LT(speed, -1000);
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_LT(content->anchoredPosition.x, released - 300) << "inertia carried it on";
+  EXPECT_LT(content->anchoredPosition().x, released - 300) << "inertia carried it on";
   EXPECT_GT(scroll->velocity.x, speed * 0.6f) << "and slowed down";
 }
 
@@ -329,15 +329,15 @@ TEST_F(UiTest, TextWrapsAtWordsToItsWidth) {
   zen::Canvas* canvas = MakeCanvas("Canvas");
   auto* rt = MakeRect("Label", *canvas, {0, 0}, {130, 100});
   auto* text = rt->gameObject().AddComponent<zen::Text>();
-  text->fontSize = 30;
-  text->text = "Energy: 37/100 Credits";
+  text->SetFontSize(30);
+  text->SetText("Energy: 37/100 Credits");
   auto lines = text->Lines();
   EXPECT_EQ(lines, (std::vector<std::string>{"Energy:", "37/100", "Credits"}));
   EXPECT_GT(text->preferredWidth(), 130);
   EXPECT_NEAR(text->preferredHeight(), 3 * zen::Font::Default()->LineHeight(30), 1e-3f);
-  text->wrap = false;
+  text->SetWrap(false);
   EXPECT_EQ(text->Lines().size(), 1u);
-  text->text = "a\nb";
+  text->SetText("a\nb");
   EXPECT_EQ(text->Lines(), (std::vector<std::string>{"a", "b"}));
 }
 

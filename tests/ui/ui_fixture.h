@@ -52,10 +52,11 @@ class UiTest : public ::testing::Test {
     auto* go = zen::SceneObject::Create(name);
     go->transform().SetParent(&parent.transform(), false);
     auto* rt = go->AddComponent<zen::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = anchoredPosition;
-    rt->sizeDelta = size;
+    rt->SetAnchorMin(anchor);
+    rt->SetAnchorMax(anchor);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(anchoredPosition);
+    rt->SetSizeDelta(size);
     return rt;
   }
 

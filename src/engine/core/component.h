@@ -50,6 +50,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The object's local scale or rotation, its parent or its place among its siblings
+  // changed (for a new parent: called before the move and after it).
+  virtual void OnTransformChanged() {}
 
   // True for components of a template's stored hierarchy, which never receive callbacks.
   bool IsPrototype() const;

@@ -22,6 +22,10 @@ void Transform::MarkWorldDirty() {
   for (Transform* c : children_) c->MarkWorldDirty();
 }
 
+void Transform::NotifyComponents() {
+  for (auto& c : gameObject().components()) c->OnTransformChanged();
+}
+
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
   MarkWorldDirty();
@@ -29,10 +33,12 @@ void Transform::SetLocalPosition(const Vec3& p) {
 void Transform::SetLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
   MarkWorldDirty();
+  NotifyComponents();
 }
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
   MarkWorldDirty();
+  NotifyComponents();
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
@@ -119,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   SceneObject& go = gameObject();
   bool wasRoot = parent_ == nullptr;
   Scene* oldScene = go.scene();
+  NotifyComponents();
   SetParentInternal(newParent);
   if (wasRoot && newParent) go.scene_ = nullptr;
   if (!newParent && !wasRoot) go.scene_ = oldScene;
@@ -136,6 +143,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   }
   MarkWorldDirty();
+  NotifyComponents();
   bool parentActive = parent_ ? parent_->gameObject().activeInHierarchy() : true;
   go.UpdateActiveInHierarchy(parentActive);
 }
@@ -187,6 +195,7 @@ void Transform::SetSiblingIndex(size_t index) {
   std::erase(s, this);
   index = std::min(index, s.size());
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(index), this);
+  NotifyComponents();
 }
 
 void Transform::SetAsLastSibling() {

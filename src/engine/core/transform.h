@@ -88,6 +88,7 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Engine;
   void MarkWorldDirty();
+  void NotifyComponents();
   void SetParentInternal(Transform* newParent);
 
   Vec3 localPosition_{0};

@@ -32,6 +32,21 @@ void Draw2D::DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Textur
   Submit(std::move(q));
 }
 
+void Draw2D::DrawQuads(std::span<const Quad2D> quads) {
+  if (auto* e = Engine::CurrentOrNull(); e && e->frameCount() != frame_) {
+    Clear();
+    frame_ = e->frameCount();
+  }
+  const size_t first = quads_.size();
+  quads_.insert(quads_.end(), quads.begin(), quads.end());
+  if (clips_.empty()) return;
+  for (size_t i = first; i < quads_.size(); ++i) {
+    Quad2D& q = quads_[i];
+    q.clip = q.clipped ? Rect::Intersect(clips_.back(), q.clip) : clips_.back();
+    q.clipped = true;
+  }
+}
+
 void Draw2D::PushClip(const Rect& rect) {
   if (auto* e = Engine::CurrentOrNull(); e && e->frameCount() != frame_) Clear(), frame_ = e->frameCount();
   clips_.push_back(clips_.empty() ? rect : Rect::Intersect(clips_.back(), rect));

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -54,6 +55,9 @@ class Draw2D {
   // A general quad (rotated or skewed rectangles): corners as in Quad2D.
   void DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Texture> texture, const Rect& uv,
                 const Color& color);
+
+  // Appends quads drawn earlier (into another list), inside the current clip rect.
+  void DrawQuads(std::span<const Quad2D> quads);
 
   // Clip rects nest: each push intersects with the current one. Unbalanced pops are ignored.
   void PushClip(const Rect& rect);

@@ -65,13 +65,52 @@ RectGeometry Canvas::RootGeometry() const {
 
 void Canvas::ForceUpdateCanvases() {
   for (Canvas* c : UIRegistry::Live(UIParts().canvases))
-    if (c->isRootCanvas() && c->gameObject().activeInHierarchy())
-      LayoutRebuilder::ForceRebuildLayoutImmediate(RequireRectTransform(*c));
+    if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) c->UpdateLayout(true);
   UISystem::UpdateVisuals();
 }
 
+void Canvas::CheckRootGeometry() {
+  RectGeometry g = RootGeometry();
+  if (g == rootGeometry_) return;
+  rootGeometry_ = g;
+  SetDirty();
+}
+
+void Canvas::UpdateLayout(bool force) {
+  CheckRootGeometry();
+  if (!force && laidOutVersion_ == version_) return;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RequireRectTransform(*this));
+  // What the layout itself moved is part of this layout (the draw list still sees the new version).
+  laidOutVersion_ = version_;
+  ++layoutCount_;
+}
+
+namespace {
+Canvas* RootCanvasOf(const Component& c) {
+  Canvas* root = nullptr;
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (auto* canvas = t->gameObject().GetComponent<Canvas>()) root = canvas;
+  return root;
+}
+}  // namespace
+
+void MarkCanvasDirty(const Component& c) {
+  if (Canvas* root = RootCanvasOf(c)) root->SetDirty();
+}
+
+void MarkCanvasLookChanged(const Component& c) {
+  if (Canvas* root = RootCanvasOf(c)) root->SetLookChanged();
+}
+
 void Canvas::OnCreate() { RequireRectTransform(*this); }
-void Canvas::OnEnable() { UIRegistry::Add(UIParts().canvases, this); }
-void Canvas::OnDisable() { UIRegistry::Remove(UIParts().canvases, this); }
+void Canvas::OnEnable() {
+  UIRegistry::Add(UIParts().canvases, this);
+  SetDirty();
+  MarkCanvasDirty(*this);
+}
+void Canvas::OnDisable() {
+  UIRegistry::Remove(UIParts().canvases, this);
+  MarkCanvasDirty(*this);
+}
 
 }  // namespace zen

@@ -2,6 +2,11 @@
 // content from a reference resolution (1920x1080 landscape by default), matching the
 // screen's width, its height, a blend of both, or whichever keeps all of it on screen. A canvas inside another one only
 // groups its subtree; with `overrideSorting` it is drawn (and hit) as a layer of its own.
+//
+// A root canvas is laid out and its draw list rebuilt only after something under it
+// changed: UI setters, elements coming, going or moving, and the transform changes of its
+// objects raise the root canvas's version, and a new screen size or scaling does too (a
+// canvas's own settings are read every frame).
 #pragma once
 #include <vector>
 
@@ -39,9 +44,32 @@ class Canvas final : public Component {
   // Lays out every canvas now and brings the widgets' visuals up to date.
   static void ForceUpdateCanvases();
 
+  // Grows with every change under this canvas that needs a new layout or draw list
+  // (kept by the root canvas; a nested one passes its changes on to its root).
+  uint64_t version() const { return version_; }
+  void SetDirty() { ++version_; }
+  // Grows when graphics under this canvas changed their look alone.
+  uint64_t lookVersion() const { return lookVersion_; }
+  void SetLookChanged() { ++lookVersion_; }
+  // Root canvases: takes note of a new screen size or scaling, then lays the canvas out
+  // when anything changed since the last time (always with `force`).
+  void UpdateLayout(bool force = false);
+  // Times this canvas has been laid out.
+  int layoutCount() const { return layoutCount_; }
+
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class UISystem;
+  void CheckRootGeometry();
+
+  uint64_t version_ = 1;
+  uint64_t lookVersion_ = 1;
+  uint64_t laidOutVersion_ = 0;
+  RectGeometry rootGeometry_;
+  int layoutCount_ = 0;
 };
 
 // The UI parts of one engine that the UI layer visits every frame.

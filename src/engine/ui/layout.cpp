@@ -13,34 +13,34 @@ ZEN_REGISTER(zen::RectOffset, "RectOffset") {
   t.Field("bottom", &zen::RectOffset::bottom);
 }
 ZEN_REGISTER(zen::LayoutElement, "LayoutElement") {
-  t.Field("minWidth", &zen::LayoutElement::minWidth);
-  t.Field("minHeight", &zen::LayoutElement::minHeight);
-  t.Field("preferredWidth", &zen::LayoutElement::preferredWidth);
-  t.Field("preferredHeight", &zen::LayoutElement::preferredHeight);
-  t.Field("flexibleWidth", &zen::LayoutElement::flexibleWidth);
-  t.Field("flexibleHeight", &zen::LayoutElement::flexibleHeight);
-  t.Field("ignoreLayout", &zen::LayoutElement::ignoreLayout);
+  t.Field("minWidth", &zen::LayoutElement::minWidth_);
+  t.Field("minHeight", &zen::LayoutElement::minHeight_);
+  t.Field("preferredWidth", &zen::LayoutElement::preferredWidth_);
+  t.Field("preferredHeight", &zen::LayoutElement::preferredHeight_);
+  t.Field("flexibleWidth", &zen::LayoutElement::flexibleWidth_);
+  t.Field("flexibleHeight", &zen::LayoutElement::flexibleHeight_);
+  t.Field("ignoreLayout", &zen::LayoutElement::ignoreLayout_);
 }
 ZEN_REGISTER(zen::LayoutGroup, "LayoutGroup") {
-  t.Field("padding", &zen::LayoutGroup::padding);
-  t.Field("childAlignment", &zen::LayoutGroup::childAlignment);
+  t.Field("padding", &zen::LayoutGroup::padding_);
+  t.Field("childAlignment", &zen::LayoutGroup::childAlignment_);
 }
 ZEN_REGISTER(zen::HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGroup") {
   using G = zen::HorizontalOrVerticalLayoutGroup;
-  t.Field("spacing", &G::spacing);
-  t.Field("childControlWidth", &G::childControlWidth);
-  t.Field("childControlHeight", &G::childControlHeight);
-  t.Field("childForceExpandWidth", &G::childForceExpandWidth);
-  t.Field("childForceExpandHeight", &G::childForceExpandHeight);
-  t.Field("childScaleWidth", &G::childScaleWidth);
-  t.Field("childScaleHeight", &G::childScaleHeight);
-  t.Field("reverseArrangement", &G::reverseArrangement);
+  t.Field("spacing", &G::spacing_);
+  t.Field("childControlWidth", &G::childControlWidth_);
+  t.Field("childControlHeight", &G::childControlHeight_);
+  t.Field("childForceExpandWidth", &G::childForceExpandWidth_);
+  t.Field("childForceExpandHeight", &G::childForceExpandHeight_);
+  t.Field("childScaleWidth", &G::childScaleWidth_);
+  t.Field("childScaleHeight", &G::childScaleHeight_);
+  t.Field("reverseArrangement", &G::reverseArrangement_);
 }
 ZEN_REGISTER(zen::HorizontalLayoutGroup, "HorizontalLayoutGroup") {}
 ZEN_REGISTER(zen::VerticalLayoutGroup, "VerticalLayoutGroup") {}
 ZEN_REGISTER(zen::ContentSizeFitter, "ContentSizeFitter") {
-  t.Field("horizontalFit", &zen::ContentSizeFitter::horizontalFit);
-  t.Field("verticalFit", &zen::ContentSizeFitter::verticalFit);
+  t.Field("horizontalFit", &zen::ContentSizeFitter::horizontalFit_);
+  t.Field("verticalFit", &zen::ContentSizeFitter::verticalFit_);
 }
 
 namespace zen {
@@ -59,7 +59,7 @@ float Axis(float x, float y, int axis) { return axis == 0 ? x : y; }
 
 float LayoutMinSize(RectTransform& rt, int axis) {
   if (auto* e = ElementOf(rt)) {
-    float v = Axis(e->minWidth, e->minHeight, axis);
+    float v = Axis(e->minWidth(), e->minHeight(), axis);
     if (v >= 0) return v;
   }
   if (auto* g = GroupOf(rt)) return g->totalMinSize(axis);
@@ -69,7 +69,7 @@ float LayoutMinSize(RectTransform& rt, int axis) {
 float LayoutPreferredSize(RectTransform& rt, int axis) {
   float min = LayoutMinSize(rt, axis);
   if (auto* e = ElementOf(rt)) {
-    float v = Axis(e->preferredWidth, e->preferredHeight, axis);
+    float v = Axis(e->preferredWidth(), e->preferredHeight(), axis);
     if (v >= 0) return std::max(min, v);
   }
   if (auto* g = GroupOf(rt)) return std::max(min, g->totalPreferredSize(axis));
@@ -80,7 +80,7 @@ float LayoutPreferredSize(RectTransform& rt, int axis) {
 
 float LayoutFlexibleSize(RectTransform& rt, int axis) {
   if (auto* e = ElementOf(rt)) {
-    float v = Axis(e->flexibleWidth, e->flexibleHeight, axis);
+    float v = Axis(e->flexibleWidth(), e->flexibleHeight(), axis);
     if (v >= 0) return v;
   }
   if (auto* g = GroupOf(rt)) return g->totalFlexibleSize(axis);
@@ -96,23 +96,24 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     if (!go.activeInHierarchy()) continue;
     auto* rt = go.GetComponent<RectTransform>();
     if (!rt) continue;
-    if (auto* e = ElementOf(*rt); e && e->ignoreLayout) continue;
+    if (auto* e = ElementOf(*rt); e && e->ignoreLayout()) continue;
     out.push_back(rt);
   }
   return out;
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
-  int a = static_cast<int>(childAlignment);
+  int a = static_cast<int>(childAlignment());
   return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
   float required =
-      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
   Rect r = RequireRectTransform(const_cast<LayoutGroup&>(*this)).rect();
   float available = axis == 0 ? r.width : r.height;
-  return static_cast<float>(axis == 0 ? padding.left : padding.top) + (available - required) * AlignmentOnAxis(axis);
+  return static_cast<float>(axis == 0 ? padding().left : padding().top) +
+         (available - required) * AlignmentOnAxis(axis);
 }
 
 // ---- rows and columns ---------------------------------------------------------------------
@@ -121,21 +122,22 @@ namespace {
 void PlaceChild(RectTransform& child, int axis, float pos, float size, float scale) {
   child.SetInsetAndSizeFromParentEdge(axis, pos, size);
   // With a scale the anchored position moves the scaled pivot, not the unscaled one.
-  child.anchoredPosition[axis] =
-      axis == 0 ? pos + size * child.pivot[axis] * scale : -pos - size * (1.0f - child.pivot[axis]) * scale;
+  Vec2 at = child.anchoredPosition();
+  at[axis] = axis == 0 ? pos + size * child.pivot()[axis] * scale : -pos - size * (1.0f - child.pivot()[axis]) * scale;
+  child.SetAnchoredPosition(at);
 }
 void PlaceChildKeepSize(RectTransform& child, int axis, float pos, float scale) {
-  PlaceChild(child, axis, pos, child.sizeDelta[axis], scale);
+  PlaceChild(child, axis, pos, child.sizeDelta()[axis], scale);
 }
 float ChildScale(const RectTransform& child, int axis) { return child.transform().localScale()[axis]; }
 }  // namespace
 
 void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis, float& min, float& preferred,
                                                  float& flexible) const {
-  bool control = axis == 0 ? childControlWidth : childControlHeight;
-  bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+  bool control = axis == 0 ? childControlWidth() : childControlHeight();
+  bool expand = axis == 0 ? childForceExpandWidth() : childForceExpandHeight();
   if (!control) {
-    min = child.sizeDelta[axis];
+    min = child.sizeDelta()[axis];
     preferred = min;
     flexible = 0;
   } else {
@@ -147,8 +149,8 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis,
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, const std::vector<RectTransform*>& children) {
-  const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-  const bool useScale = axis == 0 ? childScaleWidth : childScaleHeight;
+  const float pad = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+  const bool useScale = axis == 0 ? childScaleWidth() : childScaleHeight();
   const bool alongOther = isVertical() ^ (axis == 1);
   float totalMin = pad, totalPref = pad, totalFlex = 0;
   for (RectTransform* child : children) {
@@ -163,14 +165,14 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, const std::vector<
       totalPref = std::max(pref + pad, totalPref);
       totalFlex = std::max(flex, totalFlex);
     } else {
-      totalMin += min + spacing;
-      totalPref += pref + spacing;
+      totalMin += min + spacing();
+      totalPref += pref + spacing();
       totalFlex += flex;
     }
   }
   if (!alongOther && !children.empty()) {
-    totalMin -= spacing;
-    totalPref -= spacing;
+    totalMin -= spacing();
+    totalPref -= spacing();
   }
   totals_[0][axis] = totalMin;
   totals_[1][axis] = std::max(totalMin, totalPref);
@@ -186,11 +188,11 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayoutInputs() {
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<RectTransform*>& children) {
   Rect r = RequireRectTransform(*this).rect();
   const float size = axis == 0 ? r.width : r.height;
-  const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  const bool useScale = axis == 0 ? childScaleWidth : childScaleHeight;
+  const bool control = axis == 0 ? childControlWidth() : childControlHeight();
+  const bool useScale = axis == 0 ? childScaleWidth() : childScaleHeight();
   const float alignment = AlignmentOnAxis(axis);
   const bool alongOther = isVertical() ^ (axis == 1);
-  const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  const float pad = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
 
   if (alongOther) {
     const float inner = size - pad;
@@ -204,12 +206,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
       if (control)
         PlaceChild(*child, axis, start, required, scale);
       else
-        PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta[axis]) * alignment, scale);
+        PlaceChildKeepSize(*child, axis, start + (required - child->sizeDelta()[axis]) * alignment, scale);
     }
     return;
   }
 
-  float pos = static_cast<float>(axis == 0 ? padding.left : padding.top);
+  float pos = static_cast<float>(axis == 0 ? padding().left : padding().top);
   float flexMultiplier = 0;
   const float surplus = size - totals_[1][axis];
   if (surplus > 0) {
@@ -222,7 +224,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
   if (totals_[0][axis] != totals_[1][axis])
     minMaxLerp = std::clamp((size - totals_[0][axis]) / (totals_[1][axis] - totals_[0][axis]), 0.0f, 1.0f);
   for (size_t k = 0; k < children.size(); ++k) {
-    RectTransform* child = children[reverseArrangement ? children.size() - 1 - k : k];
+    RectTransform* child = children[reverseArrangement() ? children.size() - 1 - k : k];
     float min, pref, flex;
     ChildSizes(*child, axis, min, pref, flex);
     float scale = useScale ? ChildScale(*child, axis) : 1.0f;
@@ -230,8 +232,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, const std::
     if (control)
       PlaceChild(*child, axis, pos, childSize, scale);
     else
-      PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta[axis]) * alignment, scale);
-    pos += childSize * scale + spacing;
+      PlaceChildKeepSize(*child, axis, pos + (childSize - child->sizeDelta()[axis]) * alignment, scale);
+    pos += childSize * scale + spacing();
   }
 }
 
@@ -246,7 +248,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 void ContentSizeFitter::Apply() {
   RectTransform& rt = RequireRectTransform(*this);
   for (int axis = 0; axis < 2; ++axis) {
-    FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    FitMode mode = axis == 0 ? horizontalFit() : verticalFit();
     if (mode == FitMode::Unconstrained) continue;
     float size = mode == FitMode::MinSize ? LayoutMinSize(rt, axis) : LayoutPreferredSize(rt, axis);
     rt.SetSizeWithCurrentAnchors(axis, size);

@@ -8,11 +8,11 @@
 #include "engine/ui/canvas.h"
 
 ZEN_REGISTER(zen::RectTransform, "RectTransform") {
-  t.Field("anchorMin", &zen::RectTransform::anchorMin);
-  t.Field("anchorMax", &zen::RectTransform::anchorMax);
-  t.Field("pivot", &zen::RectTransform::pivot);
-  t.Field("anchoredPosition", &zen::RectTransform::anchoredPosition);
-  t.Field("sizeDelta", &zen::RectTransform::sizeDelta);
+  t.Field("anchorMin", &zen::RectTransform::anchorMin_);
+  t.Field("anchorMax", &zen::RectTransform::anchorMax_);
+  t.Field("pivot", &zen::RectTransform::pivot_);
+  t.Field("anchoredPosition", &zen::RectTransform::anchoredPosition_);
+  t.Field("sizeDelta", &zen::RectTransform::sizeDelta_);
 }
 
 namespace zen {
@@ -28,6 +28,17 @@ Rect RectGeometry::ScreenRect() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void RectTransform::Set(Vec2& field, const Vec2& value) {
+  if (field == value) return;
+  field = value;
+  MarkCanvasDirty(*this);
+}
+
+// Coming, going (destroyed objects are disabled first) and moving all change the canvas.
+void RectTransform::OnEnable() { MarkCanvasDirty(*this); }
+void RectTransform::OnDisable() { MarkCanvasDirty(*this); }
+void RectTransform::OnTransformChanged() { MarkCanvasDirty(*this); }
+
 RectTransform* RectTransform::parentRect() const {
   for (Transform* p = transform().parent(); p; p = p->parent())
     if (auto* rt = p->gameObject().GetComponent<RectTransform>()) return rt;
@@ -37,14 +48,14 @@ RectTransform* RectTransform::parentRect() const {
 RectGeometry RectTransform::ChildGeometry(const RectGeometry& parent) const {
   const Rect& pr = parent.rect;
   Vec2 pmin(pr.x, pr.y), psize(pr.width, pr.height);
-  Vec2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
-  Vec2 size = (amax - amin) + sizeDelta;
-  Vec2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
+  Vec2 amin = pmin + psize * anchorMin_, amax = pmin + psize * anchorMax_;
+  Vec2 size = (amax - amin) + sizeDelta_;
+  Vec2 pivotPos = amin + (amax - amin) * pivot_ + anchoredPosition_;
   Vec3 s = transform().localScale();
   RectGeometry g;
   g.origin = parent.ToScreen(pivotPos);
   g.scale = parent.scale * Vec2(s.x, s.y);
-  g.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  g.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   return g;
 }
 
@@ -72,16 +83,23 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   } else {
     parentSize = axis == 0 ? static_cast<float>(Screen::width()) : static_cast<float>(Screen::height());
   }
-  sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
+  Vec2 delta = sizeDelta_;
+  delta[axis] = size - parentSize * (anchorMax_[axis] - anchorMin_[axis]);
+  SetSizeDelta(delta);
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(int axis, float inset, float size) {
   // x is measured from the left edge, y from the top edge, as layouts flow.
   float anchor = axis == 0 ? 0.0f : 1.0f;
-  anchorMin[axis] = anchor;
-  anchorMax[axis] = anchor;
-  sizeDelta[axis] = size;
-  anchoredPosition[axis] = axis == 0 ? inset + size * pivot[axis] : -inset - size * (1.0f - pivot[axis]);
+  Vec2 amin = anchorMin_, amax = anchorMax_, delta = sizeDelta_, pos = anchoredPosition_;
+  amin[axis] = anchor;
+  amax[axis] = anchor;
+  delta[axis] = size;
+  pos[axis] = axis == 0 ? inset + size * pivot_[axis] : -inset - size * (1.0f - pivot_[axis]);
+  SetAnchorMin(amin);
+  SetAnchorMax(amax);
+  SetSizeDelta(delta);
+  SetAnchoredPosition(pos);
 }
 
 RectTransform& RequireRectTransform(Component& c) {

@@ -3,7 +3,8 @@
 // the pivot's offset from the anchors' reference point and the size beyond the anchors'
 // span. UI space is screen pixels from the bottom-left corner, y up; a root canvas maps its
 // reference-resolution units onto it. A RectTransform is a component beside the object's
-// Transform, whose local scale it honours (rotation is not used by the UI).
+// Transform, whose local scale it honours (rotation is not used by the UI). Every change
+// goes through a setter, which tells the element's canvas to lay out and draw again.
 #pragma once
 #include <array>
 
@@ -23,16 +24,22 @@ struct RectGeometry {
   Vec2 ToLocal(const Vec2& screen) const;
   // The axis-aligned screen rectangle (normalised for negative scales or sizes).
   Rect ScreenRect() const;
+  friend bool operator==(const RectGeometry&, const RectGeometry&) = default;
 };
 
 class RectTransform final : public Component {
   ZEN_OBJECT(RectTransform, Component)
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0, 0};
-  Vec2 sizeDelta{100, 100};
+  const Vec2& anchorMin() const { return anchorMin_; }
+  const Vec2& anchorMax() const { return anchorMax_; }
+  const Vec2& pivot() const { return pivot_; }
+  const Vec2& anchoredPosition() const { return anchoredPosition_; }
+  const Vec2& sizeDelta() const { return sizeDelta_; }
+  void SetAnchorMin(const Vec2& v) { Set(anchorMin_, v); }
+  void SetAnchorMax(const Vec2& v) { Set(anchorMax_, v); }
+  void SetPivot(const Vec2& v) { Set(pivot_, v); }
+  void SetAnchoredPosition(const Vec2& v) { Set(anchoredPosition_, v); }
+  void SetSizeDelta(const Vec2& v) { Set(sizeDelta_, v); }
 
   // The rectangle in local units relative to the pivot: (-pivot * size, size).
   Rect rect() const { return geometry().rect; }
@@ -51,7 +58,25 @@ class RectTransform final : public Component {
   void SetSizeWithCurrentAnchors(int axis, float size);
   // Anchors one axis to the parent's left (x) or top (y) edge, `inset` units in, `size` wide.
   void SetInsetAndSizeFromParentEdge(int axis, float inset, float size);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformChanged() override;
+
+ private:
+  void Set(Vec2& field, const Vec2& value);
+
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 anchoredPosition_{0, 0};
+  Vec2 sizeDelta_{100, 100};
 };
+
+// Tells the root canvas holding `c`'s object that it must lay out and draw again.
+void MarkCanvasDirty(const Component& c);
+// Tells it that a graphic's look alone changed (its marked graphics are drawn again).
+void MarkCanvasLookChanged(const Component& c);
 
 // The RectTransform of `c`'s object, added when missing.
 RectTransform& RequireRectTransform(Component& c);

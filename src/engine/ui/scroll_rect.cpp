@@ -68,7 +68,7 @@ void ScrollRect::UpdateBounds() {
   for (int axis = 0; axis < 2; ++axis) {
     float excess = viewSize[axis] - size[axis];
     if (excess > 0) {
-      center[axis] -= excess * (c->pivot[axis] - 0.5f);
+      center[axis] -= excess * (c->pivot()[axis] - 0.5f);
       size[axis] = viewSize[axis];
     }
   }
@@ -102,10 +102,10 @@ Vec2 ScrollRect::CalculateOffset(const Vec2& delta) const {
 void ScrollRect::SetContentAnchoredPosition(Vec2 position) {
   RectTransform* c = content.get();
   if (!c) return;
-  if (!horizontal) position.x = c->anchoredPosition.x;
-  if (!vertical) position.y = c->anchoredPosition.y;
-  if (position != c->anchoredPosition) {
-    c->anchoredPosition = position;
+  if (!horizontal) position.x = c->anchoredPosition().x;
+  if (!vertical) position.y = c->anchoredPosition().y;
+  if (position != c->anchoredPosition()) {
+    c->SetAnchoredPosition(position);
     UpdateBounds();
   }
 }
@@ -123,9 +123,11 @@ void ScrollRect::SetNormalizedOnAxis(float value, int axis) {
   UpdateBounds();
   float hidden = content_.size()[axis] - view_.size()[axis];
   float contentMin = view_.min[axis] - value * hidden;
-  float target = c->anchoredPosition[axis] + contentMin - content_.min[axis];
-  if (std::fabs(c->anchoredPosition[axis] - target) > 0.01f) {
-    c->anchoredPosition[axis] = target;
+  Vec2 position = c->anchoredPosition();
+  float target = position[axis] + contentMin - content_.min[axis];
+  if (std::fabs(position[axis] - target) > 0.01f) {
+    position[axis] = target;
+    c->SetAnchoredPosition(position);
     velocity[axis] = 0;
     UpdateBounds();
   }
@@ -154,8 +156,8 @@ void ScrollRect::ScrollIntoView(RectTransform& target) {
   }
   if (shift == Vec2(0)) return;
   velocity = {0, 0};
-  Vec2 position = c->anchoredPosition + shift;
-  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition);
+  Vec2 position = c->anchoredPosition() + shift;
+  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition());
   SetContentAnchoredPosition(position);
 }
 
@@ -164,7 +166,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   UpdateBounds();
   // From where the press began, so the content follows the finger exactly.
   pointerStartLocal_ = viewRect()->ScreenToLocalPoint(e.pressPosition);
-  contentStartPosition_ = content->anchoredPosition;
+  contentStartPosition_ = content->anchoredPosition();
   dragging_ = true;
 }
 
@@ -174,7 +176,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   UpdateBounds();
   Vec2 delta = viewRect()->ScreenToLocalPoint(e.position) - pointerStartLocal_;
   Vec2 position = contentStartPosition_ + delta;
-  Vec2 offset = CalculateOffset(position - c->anchoredPosition);
+  Vec2 offset = CalculateOffset(position - c->anchoredPosition());
   position += offset;
   if (movementType == MovementType::Elastic) {
     Vec2 viewSize = view_.size();
@@ -198,8 +200,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
     delta.y = 0;
   }
-  Vec2 position = c->anchoredPosition + delta * scrollSensitivity;
-  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition);
+  Vec2 position = c->anchoredPosition() + delta * scrollSensitivity;
+  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->anchoredPosition());
   SetContentAnchoredPosition(position);
 }
 
@@ -209,7 +211,7 @@ void ScrollRect::Tick(float dt) {
   UpdateBounds();
   Vec2 offset = CalculateOffset({0, 0});
   if (!dragging_ && dt > 0 && (offset != Vec2(0) || velocity != Vec2(0))) {
-    Vec2 position = c->anchoredPosition;
+    Vec2 position = c->anchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && offset[axis] != 0) {
         float speed = velocity[axis];
@@ -223,18 +225,18 @@ void ScrollRect::Tick(float dt) {
         velocity[axis] = 0;
       }
     }
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition);
+    if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
     SetContentAnchoredPosition(position);
   }
   if (dragging_ && inertia && dt > 0 && hasPrev_) {
-    Vec2 now = (c->anchoredPosition - prevPosition_) / dt;
+    Vec2 now = (c->anchoredPosition() - prevPosition_) / dt;
     velocity = velocity + (now - velocity) * std::min(1.0f, dt * 10);
   }
-  if (!hasPrev_ || view_ != prevView_ || content_ != prevContent_ || c->anchoredPosition != prevPosition_) {
+  if (!hasPrev_ || view_ != prevView_ || content_ != prevContent_ || c->anchoredPosition() != prevPosition_) {
     hasPrev_ = true;
     prevView_ = view_;
     prevContent_ = content_;
-    prevPosition_ = c->anchoredPosition;
+    prevPosition_ = c->anchoredPosition();
     onValueChanged.Raise(normalizedPosition());
   }
 }

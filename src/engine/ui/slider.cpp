@@ -74,14 +74,17 @@ void Slider::UpdateVisual() {
   Selectable::UpdateVisual();
   const int a = axis();
   const float n = normalizedValue();
-  if (RectTransform* f = fillRect.get()) {
-    f->anchorMin[a] = reversed() ? 1.0f - n : 0.0f;
-    f->anchorMax[a] = reversed() ? 1.0f : n;
-  }
+  auto setAnchors = [a](RectTransform& rt, float lo, float hi) {
+    Vec2 min = rt.anchorMin(), max = rt.anchorMax();
+    min[a] = lo;
+    max[a] = hi;
+    rt.SetAnchorMin(min);
+    rt.SetAnchorMax(max);
+  };
+  if (RectTransform* f = fillRect.get()) setAnchors(*f, reversed() ? 1.0f - n : 0.0f, reversed() ? 1.0f : n);
   if (RectTransform* h = handleRect.get()) {
     float at = reversed() ? 1.0f - n : n;
-    h->anchorMin[a] = at;
-    h->anchorMax[a] = at;
+    setAnchors(*h, at, at);
   }
 }
 

@@ -11,16 +11,17 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
 #include "engine/registration.h"
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
-  t.Field("text", &zen::Text::text);
-  t.Field("fontSize", &zen::Text::fontSize);
-  t.Field("alignment", &zen::Text::alignment);
-  t.Field("wrap", &zen::Text::wrap);
-  t.Field("lineSpacing", &zen::Text::lineSpacing);
-  t.Field("font", &zen::Text::font);
+  t.Field("text", &zen::Text::text_);
+  t.Field("fontSize", &zen::Text::fontSize_);
+  t.Field("alignment", &zen::Text::alignment_);
+  t.Field("wrap", &zen::Text::wrap_);
+  t.Field("lineSpacing", &zen::Text::lineSpacing_);
+  t.Field("font", &zen::Text::font_);
 }
 
 namespace zen {
@@ -211,8 +212,24 @@ Atlas* AtlasFor(const std::shared_ptr<Font>& font, int pixels) {
 
 // ---- Text -------------------------------------------------------------------------------
 
+Graphic::Change Text::Sizing() const {
+  if (auto* fitter = GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) return Change::Layout;
+  if (Transform* parent = transform().parent())
+    if (auto* g = parent->gameObject().GetComponent<HorizontalOrVerticalLayoutGroup>();
+        g && g->enabled() && (g->childControlWidth() || g->childControlHeight()))
+      return Change::Layout;
+  return Change::Look;
+}
+
 const Font& Text::UsedFont() {
-  usedFont_ = font ? font : Font::Default();
+  // The default font is looked up once: finding it searches the content folders.
+  if (font_) {
+    usedFont_ = font_;
+    usedDefault_ = false;
+  } else if (!usedDefault_) {
+    usedFont_ = Font::Default();
+    usedDefault_ = usedFont_ != nullptr;
+  }
   if (!usedFont_) throw std::runtime_error("no font for the UI: the default font is missing");
   return *usedFont_;
 }
@@ -220,22 +237,22 @@ const Font& Text::UsedFont() {
 float Text::preferredWidth() {
   const Font& f = UsedFont();
   float w = 0;
-  for (auto& line : WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), 0)) w = std::max(w, line.width);
+  for (auto& line : WrapText(f, DecodeUtf8(text_), static_cast<float>(fontSize_), 0)) w = std::max(w, line.width);
   return w;
 }
 
 float Text::preferredHeight() {
   const Font& f = UsedFont();
-  float width = wrap ? rectTransform().rect().width : 0;
-  auto lines = WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), width);
-  return static_cast<float>(lines.size()) * f.LineHeight(static_cast<float>(fontSize)) * lineSpacing;
+  float width = wrap_ ? rectTransform().rect().width : 0;
+  auto lines = WrapText(f, DecodeUtf8(text_), static_cast<float>(fontSize_), width);
+  return static_cast<float>(lines.size()) * f.LineHeight(static_cast<float>(fontSize_)) * lineSpacing_;
 }
 
 std::vector<std::string> Text::Lines() {
   const Font& f = UsedFont();
-  float width = wrap ? rectTransform().rect().width : 0;
+  float width = wrap_ ? rectTransform().rect().width : 0;
   std::vector<std::string> out;
-  for (auto& line : WrapText(f, DecodeUtf8(text), static_cast<float>(fontSize), width)) {
+  for (auto& line : WrapText(f, DecodeUtf8(text_), static_cast<float>(fontSize_), width)) {
     std::string s;
     for (char32_t c : line.chars) {  // back to UTF-8
       if (c < 0x80)
@@ -256,22 +273,22 @@ std::vector<std::string> Text::Lines() {
 
 void Text::Draw(Draw2D& out, const RectGeometry& g) {
   Color c = drawColor();
-  if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+  if (text_.empty() || c.a <= 0 || fontSize_ <= 0) return;
   Rect box = g.ScreenRect();
-  const float pixels = std::clamp(std::round(static_cast<float>(fontSize) * std::fabs(g.scale.y)), 2.0f, 512.0f);
+  const float pixels = std::clamp(std::round(static_cast<float>(fontSize_) * std::fabs(g.scale.y)), 2.0f, 512.0f);
   const Font& f = UsedFont();
-  if (pixels != cachedPixels_ || box.width != cachedWidth_ || box.height != cachedHeight_ || text != cachedText_ ||
-      wrap != cachedWrap_ || alignment != cachedAlignment_ || lineSpacing != cachedSpacing_ || !cachedAtlas_) {
+  if (pixels != cachedPixels_ || box.width != cachedWidth_ || box.height != cachedHeight_ || text_ != cachedText_ ||
+      wrap_ != cachedWrap_ || alignment_ != cachedAlignment_ || lineSpacing_ != cachedSpacing_ || !cachedAtlas_) {
     Atlas* atlas = AtlasFor(usedFont_, static_cast<int>(pixels));
     if (!atlas) return;
-    cachedPixels_ = pixels, cachedWidth_ = box.width, cachedHeight_ = box.height, cachedText_ = text;
-    cachedWrap_ = wrap, cachedAlignment_ = alignment, cachedSpacing_ = lineSpacing;
+    cachedPixels_ = pixels, cachedWidth_ = box.width, cachedHeight_ = box.height, cachedText_ = text_;
+    cachedWrap_ = wrap_, cachedAlignment_ = alignment_, cachedSpacing_ = lineSpacing_;
     cachedAtlas_ = atlas->texture;
     glyphs_.clear();
-    auto lines = WrapText(f, DecodeUtf8(text), pixels, wrap ? box.width : 0);
-    const float lineHeight = f.LineHeight(pixels) * lineSpacing;
+    auto lines = WrapText(f, DecodeUtf8(text_), pixels, wrap_ ? box.width : 0);
+    const float lineHeight = f.LineHeight(pixels) * lineSpacing_;
     const float total = lineHeight * static_cast<float>(lines.size());
-    const int a = static_cast<int>(alignment);
+    const int a = static_cast<int>(alignment_);
     const float hAlign = static_cast<float>(a % 3) * 0.5f, vAlign = static_cast<float>(a / 3) * 0.5f;
     // Offsets from the box's top-left corner, y up (so negative downwards).
     float top = -(box.height - total) * vAlign;

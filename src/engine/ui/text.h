@@ -41,12 +41,20 @@ class Font final : public Asset {
 class Text final : public Graphic {
   ZEN_OBJECT(Text, Graphic)
  public:
-  std::string text;
-  int fontSize = 14;
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;  // break lines at spaces to fit the width
-  float lineSpacing = 1.0f;
-  std::shared_ptr<Font> font;  // null: Font::Default()
+  const std::string& text() const { return text_; }
+  void SetText(const std::string& text) { Set(text_, text, Sizing()); }
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int size) { Set(fontSize_, size, Sizing()); }
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor alignment) { Set(alignment_, alignment); }
+  // Breaks lines at spaces to fit the width.
+  bool wrap() const { return wrap_; }
+  void SetWrap(bool wrap) { Set(wrap_, wrap, Sizing()); }
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float spacing) { Set(lineSpacing_, spacing, Sizing()); }
+  // Null: Font::Default().
+  const std::shared_ptr<Font>& font() const { return font_; }
+  void SetFont(std::shared_ptr<Font> font) { Set(font_, font, Sizing()); }
 
   // The width of the text unwrapped, and the height of its lines at the label's width.
   float preferredWidth();
@@ -62,7 +70,17 @@ class Text final : public Graphic {
     Rect uv;
   };
   const Font& UsedFont();
+  // A change to what the text needs room for touches the layout when a layout reads the
+  // label's sizes (a fitter on it, or a row or column sizing its children); else only its look.
+  Change Sizing() const;
+  std::string text_;
+  int fontSize_ = 14;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+  bool wrap_ = true;
+  float lineSpacing_ = 1.0f;
+  std::shared_ptr<Font> font_;
   std::shared_ptr<Font> usedFont_;
+  bool usedDefault_ = false;
   // What the glyph cache was built for.
   std::string cachedText_;
   float cachedPixels_ = -1, cachedWidth_ = -1, cachedHeight_ = -1, cachedSpacing_ = -1;

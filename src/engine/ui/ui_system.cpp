@@ -2,6 +2,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/safe_call.h"
@@ -23,11 +24,6 @@ void RegisterUiSubsystem() {
 namespace {
 
 PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
-
-struct Layer {
-  Canvas* canvas;
-  int order;
-};
 
 void Visit(RectTransform& rt, const RectGeometry& g, bool clipped, Rect clip, bool layerRoot,
            std::vector<UISystem::Entry>& out) {
@@ -53,21 +49,87 @@ UISystem* UISystem::Current() { return Engine::Current().Get<UISystem>(); }
 // ---- drawing list ---------------------------------------------------------------------------
 
 const std::vector<UISystem::Entry>& UISystem::BuildDrawList() {
-  entries_.clear();
-  std::vector<Layer> layers;
+  struct Order {
+    Canvas* canvas;
+    int order;
+  };
+  std::vector<Order> order;
   for (Canvas* c : UIRegistry::Live(UIParts().canvases)) {
     if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (c->isRootCanvas())
-      layers.push_back({c, c->sortingOrder});
-    else if (c->overrideSorting)
-      layers.push_back({c, c->sortingOrder});
+    if (c->isRootCanvas() || c->overrideSorting) order.push_back({c, c->sortingOrder});
   }
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
-  for (const Layer& layer : layers) {
-    RectTransform& rt = RequireRectTransform(*layer.canvas);
-    Visit(rt, rt.geometry(), false, {}, true, entries_);
+  std::stable_sort(order.begin(), order.end(), [](const Order& a, const Order& b) { return a.order < b.order; });
+  bool same = order.size() == layers_.size();
+  for (size_t i = 0; same && i < order.size(); ++i) same = layers_[i].canvas.get() == order[i].canvas;
+  if (!same) {
+    // A layer came, went or moved: a nested canvas may have left or joined its parent's
+    // layer, so every layer is built again.
+    layers_.clear();
+    layers_.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) layers_[i].canvas = order[i].canvas;
+  }
+  bool rebuilt = !same;
+  for (Layer& layer : layers_) {
+    Canvas* root = layer.canvas->rootCanvas();
+    root->CheckRootGeometry();
+    if (layer.builtRoot == root && layer.builtVersion == root->version()) {
+      if (layer.builtLook != root->lookVersion()) RedrawChangedGraphics(layer);
+      layer.builtLook = root->lookVersion();
+      continue;
+    }
+    RebuildLayer(layer);
+    layer.builtRoot = root;
+    layer.builtVersion = root->version();
+    layer.builtLook = root->lookVersion();
+    rebuilt = true;
+  }
+  if (rebuilt) {
+    entries_.clear();
+    for (const Layer& layer : layers_) entries_.insert(entries_.end(), layer.entries.begin(), layer.entries.end());
   }
   return entries_;
+}
+
+void UISystem::DrawEntry(const Entry& e, Draw2D& out) {
+  e.graphic->lookChanged_ = false;  // a graphic drawn is up to date
+  if (e.clipped) {
+    if (e.clip.width <= 0 || e.clip.height <= 0) return;
+    out.PushClip(e.clip);
+  }
+  e.graphic->Draw(out, e.geometry);
+  if (e.clipped) out.PopClip();
+}
+
+void UISystem::RebuildLayer(Layer& layer) {
+  ++layerBuilds_;
+  layer.entries.clear();
+  RectTransform& rt = RequireRectTransform(*layer.canvas);
+  Visit(rt, rt.geometry(), false, {}, true, layer.entries);
+  layer.quads.Clear();
+  layer.ranges.clear();
+  for (const Entry& e : layer.entries) {
+    const size_t first = layer.quads.quads().size();
+    DrawEntry(e, layer.quads);
+    layer.ranges.emplace_back(first, layer.quads.quads().size() - first);
+  }
+}
+
+void UISystem::RedrawChangedGraphics(Layer& layer) {
+  ++layerRedraws_;
+  spare_.Clear();
+  const std::vector<Quad2D>& kept = layer.quads.quads();
+  for (size_t i = 0; i < layer.entries.size(); ++i) {
+    const Entry& e = layer.entries[i];
+    auto& [first, count] = layer.ranges[i];
+    const size_t now = spare_.quads().size();
+    if (e.graphic->lookChanged_)
+      DrawEntry(e, spare_);
+    else
+      spare_.DrawQuads(std::span<const Quad2D>(kept).subspan(first, count));
+    first = now;
+    count = spare_.quads().size() - now;
+  }
+  std::swap(layer.quads, spare_);
 }
 
 Graphic* UISystem::Raycast(const Vec2& screen) {
@@ -92,14 +154,8 @@ Component* UISystem::FindHandler(Graphic* hit, unsigned events) {
 }
 
 void UISystem::Draw(Draw2D& out) {
-  for (const Entry& e : BuildDrawList()) {
-    if (e.clipped) {
-      if (e.clip.width <= 0 || e.clip.height <= 0) continue;
-      out.PushClip(e.clip);
-    }
-    e.graphic->Draw(out, e.geometry);
-    if (e.clipped) out.PopClip();
-  }
+  BuildDrawList();
+  for (const Layer& layer : layers_) out.DrawQuads(layer.quads.quads());
 }
 
 // ---- frame hooks ----------------------------------------------------------------------------
@@ -119,8 +175,7 @@ void UISystem::BeginFrame() {
 
 void UISystem::LayoutAll() {
   for (Canvas* c : UIRegistry::Live(UIParts().canvases))
-    if (c->isRootCanvas() && c->gameObject().activeInHierarchy())
-      LayoutRebuilder::ForceRebuildLayoutImmediate(RequireRectTransform(*c));
+    if (c->isRootCanvas() && c->gameObject().activeInHierarchy()) c->UpdateLayout();
 }
 
 void UISystem::UpdateVisuals() {
@@ -140,6 +195,8 @@ void UISystem::Render() { Draw(Draw2D::Current()); }
 void UISystem::BeforeSceneUnload() {
   press_ = {};
   hovered_.reset();
+  layers_.clear();
+  entries_.clear();
 }
 
 // ---- pointer routing ------------------------------------------------------------------------

@@ -6,17 +6,23 @@
 // the first component from it up through its ancestors that handles that event. A press
 // that starts dragging a drag handler (a scroll view) cancels the press of a control inside
 // it. Draw order: root canvases (and nested ones with overrideSorting) by sortingOrder,
-// each in hierarchy order, parents before children.
+// each in hierarchy order, parents before children. Each layer keeps its entries and its
+// quads until the version of its root canvas moves on, so an unchanged canvas costs a copy;
+// a graphic whose look alone changed is drawn again in place.
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/draw2d.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 
 namespace zen {
+
+class Canvas;
 
 class UISystem final : public Subsystem {
  public:
@@ -42,8 +48,13 @@ class UISystem final : public Subsystem {
     bool clipped;
     Rect clip;
   };
-  // Every graphic to draw now, in draw order (pointers valid until the hierarchy changes).
+  // Every graphic to draw now, in draw order (pointers valid until the hierarchy changes);
+  // rebuilds the layers whose canvases changed.
   const std::vector<Entry>& BuildDrawList();
+  // Times a layer's entries and quads were built anew, and times only some of its graphics
+  // were drawn again (for tests and benchmarks).
+  int layerBuilds() const { return layerBuilds_; }
+  int layerRedraws() const { return layerRedraws_; }
   // The topmost raycast target at a screen point; null when none.
   Graphic* Raycast(const Vec2& screen);
   // The first component from `hit` up that handles any of `events`.
@@ -72,6 +83,20 @@ class UISystem final : public Subsystem {
   template <class F>
   void Dispatch(Component* target, const char* what, F&& call);
 
+  struct Layer {
+    Ref<Canvas> canvas;
+    Canvas* builtRoot = nullptr;  // the root canvas and its versions when last built
+    uint64_t builtVersion = 0, builtLook = 0;
+    std::vector<Entry> entries;
+    std::vector<std::pair<size_t, size_t>> ranges;  // each entry's quads: first, count
+    Draw2D quads;
+  };
+  // Submits one graphic inside its clip rect.
+  static void DrawEntry(const Entry& e, Draw2D& out);
+  void RebuildLayer(Layer& layer);
+  // Draws the graphics whose look changed again and keeps the quads of the others.
+  void RedrawChangedGraphics(Layer& layer);
+
   Engine& engine_;
   std::function<PointerState()> pointerSource_;
   std::function<Vec2()> scrollSource_;
@@ -80,7 +105,11 @@ class UISystem final : public Subsystem {
   bool claimed_ = false;
   bool hasLast_ = false;
   Vec2 lastPosition_{0, 0};
+  std::vector<Layer> layers_;
+  Draw2D spare_;  // the next quads of a layer being redrawn
   std::vector<Entry> entries_;
+  int layerBuilds_ = 0;
+  int layerRedraws_ = 0;
 };
 
 }  // namespace zen

@@ -8,7 +8,7 @@ namespace zen {
 inline Tween TweenColor(Graphic& graphic, const Color& end, float duration) {
   Graphic* g = &graphic;  // used only while the tween's target (this graphic) lives
   return TweenColor(
-      graphic, [g] { return g->color; }, [g](const Color& c) { g->color = c; }, end, duration);
+      graphic, [g] { return g->color(); }, [g](const Color& c) { g->SetColor(c); }, end, duration);
 }
 
 }  // namespace zen

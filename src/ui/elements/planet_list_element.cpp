@@ -69,13 +69,14 @@ void PlanetListElement::SetUpObject(int index) {
   toggle.interactable = available;
   toggle.onValueChanged.Subscribe(this, &PlanetListElement::Select);
   _renderingGroup = CreateRenderGroup();
-  Vantrel::UI::Windows::Require(_header, kName, "_header").text = fmt::format("Planet {0}", index + 1);
+  Vantrel::UI::Windows::Require(_header, kName, "_header").SetText(fmt::format("Planet {0}", index + 1));
   Vantrel::UI::Windows::Require(_lock, kName, "_lock").SetActive(!available);
   StarsOutput& stars = Vantrel::UI::Windows::Require(_stars, kName, "_stars");
   stars.gameObject().SetActive(available);
-  Vantrel::UI::Windows::Require(_selector, kName, "_selector").color = !available ? _locked
-                                                                       : _data    ? _finished
-                                                                                  : _available;
+  Vantrel::UI::Windows::Require(_selector, kName, "_selector")
+      .SetColor(!available ? _locked
+                : _data    ? _finished
+                           : _available);
   if (available) stars.ShowStars(_data ? _data->stars : StarsOutput::StarsCount::Zero);
   gameObject().SetName(fmt::format("Element {0}", index));
 }
@@ -107,7 +108,7 @@ zen::SceneObject* PlanetListElement::CreateRenderGroup() {
   cameraObject->transform().SetParent(&root->transform(), true);
   cameraObject->transform().SetPosition(kCameraOffset);
 
-  Vantrel::UI::Windows::Require(_planetView, kName, "_planetView").texture = _renderTexture;
+  Vantrel::UI::Windows::Require(_planetView, kName, "_planetView").SetTexture(_renderTexture);
   root->transform().SetPosition({static_cast<float>(_index) * kPreviewSpacing, 0, 0});
   return root;
 }
@@ -125,7 +126,7 @@ void PlanetListElement::OnDestroy() {
   // does the texture's GPU side, so nothing outlives a menu visit.
   if (zen::SceneObject* root = _renderingGroup.get()) zen::Destroy(root);
   if (_renderTexture) _renderTexture->Release();
-  if (zen::RawImage* view = _planetView.get()) view->texture.reset();
+  if (zen::RawImage* view = _planetView.get()) view->SetTexture(nullptr);
   _renderTexture.reset();
 }
 
@@ -157,13 +158,13 @@ void ScrollRectObjectsRenderingAutoDisableController::OnScroll(zen::Vec2) {
   if (!_scrollRect || !_scrollRect->content)
     throw NullReferenceError("ScrollRectObjectsRenderingAutoDisableController._scrollRect has no content.");
   zen::ScrollRect& scroll = *_scrollRect;
-  const float c = scroll.content->anchoredPosition.x;
+  const float c = scroll.content->anchoredPosition().x;
   const float w = scroll.viewRect()->rect().width;
   for (size_t i = 0; i < _elements.size(); ++i) {
     PlanetListElement* element = _elements[i].get();
     zen::RectTransform* rect = _rectTransforms[i].get();
     if (!element || !rect) continue;
-    const float x = rect->anchoredPosition.x, s = rect->sizeDelta.x;
+    const float x = rect->anchoredPosition().x, s = rect->sizeDelta().x;
     const float left = x - 0.5f * s, right = x + 0.5f * s;
     const bool visible = (-c < left && left < w - c) || (-c < right && right < w - c);
     element->MarkRendering(visible);

@@ -20,7 +20,7 @@ constexpr float kStarGrowSeconds = 0.5f;
 void StarsOutput::SetSprite(size_t position, StarsCount starsCount) {
   zen::Image* image = _stars[position].get();
   if (!image) return;
-  image->sprite = position < static_cast<size_t>(starsCount) ? _enabled : _disabled;
+  image->SetSprite(position < static_cast<size_t>(starsCount) ? _enabled : _disabled);
 }
 
 void StarsOutput::ShowStars(StarsCount starsCount) {

@@ -43,10 +43,10 @@ void GameOverWindow::OpenBehaviour(const Base::WindowArgs& args) {
   using Stars = Save::LevelData::StarsCount;
   // An empty list is an out-of-range error, another first value a bad cast.
   const auto& result = std::any_cast<const Save::LevelData&>(args.at(0));
-  Require(_title, kName, "_title").text = result.isSucceeded ? "Mission Complete" : "Mission Failed";
-  Require(_planetName, kName, "_planetName").text = fmt::format("Planet {0}", result.index + 1);
+  Require(_title, kName, "_title").SetText(result.isSucceeded ? "Mission Complete" : "Mission Failed");
+  Require(_planetName, kName, "_planetName").SetText(fmt::format("Planet {0}", result.index + 1));
   Require(_starsCount, kName, "_starsCount").ShowStarsAnimated(result.isSucceeded ? result.stars : Stars::Zero);
-  Require(_creditsCount, kName, "_creditsCount").text = fmt::format("+{0} Credits", result.score);
+  Require(_creditsCount, kName, "_creditsCount").SetText(fmt::format("+{0} Credits", result.score));
   WindowBase::OpenBehaviour(args);
   if (!result.isSucceeded) RequestVideo();
 }

@@ -55,9 +55,9 @@ void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
   _current->OnPickUp.Subscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Subscribe(this, &GameplayWindow::UpdateScoreText);
   _shownScore = _current->Score();
-  Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", _shownScore);
+  Require(_scoreText, "GameplayWindow", "_scoreText").SetText(fmt::format("Credits: {0}", _shownScore));
   Require(_starsOutput, "GameplayWindow", "_starsOutput").ShowStars(_current->StarsCount());
-  Require(_planetName, "GameplayWindow", "_planetName").text = fmt::format("Planet {0}", _current->Index() + 1);
+  Require(_planetName, "GameplayWindow", "_planetName").SetText(fmt::format("Planet {0}", _current->Index() + 1));
   UpdateFuelCount(_current->Fuel());
   WindowBase::OpenBehaviour(args);
   // Losing focus or going to the background pauses the game while it is being played.
@@ -94,8 +94,8 @@ void GameplayWindow::OnApplicationPause(bool paused) {
 }
 
 void GameplayWindow::UpdateFuelCount(float value) {
-  Require(_fuelText, "GameplayWindow", "_fuelText").text =
-      fmt::format("Energy: {0}/{1}", Whole(value), Whole(_current->MaxFuelCount()));
+  Require(_fuelText, "GameplayWindow", "_fuelText")
+      .SetText(fmt::format("Energy: {0}/{1}", Whole(value), Whole(_current->MaxFuelCount())));
   if (zen::Slider* gauge = _fuelGauge.get()) {
     float max = _current->MaxFuelCount();
     gauge->SetNormalizedValue(max > 0 ? std::clamp(value / max, 0.0f, 1.0f) : 0.0f);
@@ -104,7 +104,7 @@ void GameplayWindow::UpdateFuelCount(float value) {
 
 void GameplayWindow::ShowEnergyPickUp(bool positive) {
   const zen::Color& color = positive ? kPositiveColor : kNegativeColor;
-  Require(_energyLabel, "GameplayWindow", "_energyLabel").text = positive ? "+Energy" : "-Energy";
+  Require(_energyLabel, "GameplayWindow", "_energyLabel").SetText(positive ? "+Energy" : "-Energy");
   FlashColor(Require(_energyLabel, "GameplayWindow", "_energyLabel"), color);
   Require(_starsOutput, "GameplayWindow", "_starsOutput").ShowStars(_current->StarsCount());
 }
@@ -116,10 +116,10 @@ void GameplayWindow::UpdateScoreText(int32_t value, int32_t delta) {
   const int64_t change = delta > 0 ? int64_t{delta} : int64_t{value} - _shownScore;
   _shownScore = value;
   if (change == 0) return;
-  Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", value);
+  Require(_scoreText, "GameplayWindow", "_scoreText").SetText(fmt::format("Credits: {0}", value));
   const bool gain = change > 0;
-  Require(_scoreAddText, "GameplayWindow", "_scoreAddText").text =
-      fmt::format("{0} {1}", gain ? "+" : "-", gain ? change : -change);
+  Require(_scoreAddText, "GameplayWindow", "_scoreAddText")
+      .SetText(fmt::format("{0} {1}", gain ? "+" : "-", gain ? change : -change));
   FlashColor(Require(_scoreAddText, "GameplayWindow", "_scoreAddText"), gain ? kScoreAddColor : kNegativeColor);
 }
 

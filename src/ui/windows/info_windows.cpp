@@ -85,7 +85,7 @@ void HowToPlayWindow::OnCreate() {
 
 void HowToPlayWindow::OpenBehaviour(const Base::WindowArgs& args) {
   // The keys may have been changed since the last time.
-  if (zen::Text* controls = _controls.get()) controls->text = ControlsText();
+  if (zen::Text* controls = _controls.get()) controls->SetText(ControlsText());
   WindowBase::OpenBehaviour(args);
   SetPaused(true);
 }

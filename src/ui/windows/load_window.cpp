@@ -45,13 +45,13 @@ void LoadWindow::OnEnable() {
   if (_instance.get() != this) return;
   zen::Text* text = _text.get();
   if (!text) throw Base::NullReferenceError("LoadWindow._text is not set.");
-  text->text = "0";
+  text->SetText("0");
   _count.Kill();
   zen::Ref<zen::Text> label(text);
   _count = zen::TweenInt(
-      *text, [label] { return label ? ParseCount(label->text) : 0; },
+      *text, [label] { return label ? ParseCount(label->text()) : 0; },
       [label](int value) {
-        if (label) label->text = std::to_string(value);
+        if (label) label->SetText(std::to_string(value));
       },
       kCountEnd, _animationDuration);
   if (Base::IWindow* current = Base::WindowsManager::Controller().Current()) current->Close();

@@ -107,7 +107,7 @@ void LevelListWindow::OnCreate() {
   WireOptional(_playButton.get(), this, &LevelListWindow::PlayButtonBehaviour);
   WireOptional(_settingsButton.get(), this, &LevelListWindow::SettingsButtonBehaviour);
   WireOptional(_howToPlayButton.get(), this, &LevelListWindow::HowToPlayButtonBehaviour);
-  Require(_credits, kName, "_credits").text = fmt::format("Credits: {0}", Save().Credits());
+  Require(_credits, kName, "_credits").SetText(fmt::format("Credits: {0}", Save().Credits()));
   WindowBase::OnCreate();
 }
 
