@@ -38,9 +38,11 @@ class MenuTest : public ::testing::Test {
   // progress file when given.
   void StartMenu(const std::string& saveJson = "", bool gpu = false, int width = 1920, int height = 1080) {
     harness_.reset();
-    harness_ = std::make_unique<TestEngine>(MenuOptions(gpu, width, height));
-    if (!saveJson.empty()) std::ofstream(dataDir() / "save.json") << saveJson;
-    engine().Start();
+    TestEngineOptions options = MenuOptions(gpu, width, height);
+    if (!saveJson.empty())
+      options.prepare = [saveJson](const std::filesystem::path& dir) { std::ofstream(dir / "save.json") << saveJson; };
+    options.start = true;
+    harness_ = std::make_unique<TestEngine>(std::move(options));
     Frame();
   }
   void Frame(int n = 1, float dt = kFrameSeconds) { harness_->Step(n, dt); }

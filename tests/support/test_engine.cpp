@@ -9,7 +9,6 @@
 
 #include "ads/ads_service.h"
 #include "audio/audio_manager.h"
-#include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "gameplay/enemy.h"
 #include "gameplay/manager.h"
@@ -31,8 +30,8 @@ namespace zen::testing {
 
 const std::vector<std::string>& AllSubsystems() {
   static const std::vector<std::string> names = {
-      "window", "input",          "input.actions", "input.gamepad", "input.pointer_objects", "physics",
-      "tween",  "ui.navigation", "ui",            "render",        "audio"};
+      "window",        "input", "input.actions", "input.gamepad", "input.pointer_objects", "physics", "tween",
+      "ui.navigation", "ui",    "render",        "audio"};
   return names;
 }
 
@@ -52,7 +51,6 @@ std::vector<std::string> Skipped(const TestEngineOptions& o) {
   if (!o.subsystems.empty())
     for (auto& name : AllSubsystems())
       if (!Contains(o.subsystems, name)) skip(name);
-  if (o.gpu && !o.sound) skip("audio");
   if (o.sound && !o.gpu) {  // sound only: no window needed
     skip("window");
     skip("render");
@@ -65,14 +63,9 @@ std::vector<std::string> Skipped(const TestEngineOptions& o) {
 EngineConfig MakeTestConfig(const TestEngineOptions& o) {
   EngineConfig cfg;
   switch (o.content) {
-    case Content::Test:
-      cfg.assetRoots = {ZENTHOS_TEST_DATA};
-      break;
-    case Content::Game:
-      cfg = GameContentConfig();
-      break;
-    case Content::None:
-      break;
+    case Content::Test: cfg.assetRoots = {ZENTHOS_TEST_DATA}; break;
+    case Content::Game: cfg = GameContentConfig(); break;
+    case Content::None: break;
   }
   cfg.assetRoots.insert(cfg.assetRoots.begin(), o.rootsBefore.begin(), o.rootsBefore.end());
   cfg.assetRoots.insert(cfg.assetRoots.end(), o.rootsAfter.begin(), o.rootsAfter.end());
@@ -90,10 +83,8 @@ EngineConfig MakeTestConfig(const TestEngineOptions& o) {
 }
 
 void ResetGameSingletons() {
-  // Registration of the layers' types, subsystems and start-up hooks belongs here, once per
-  // process, before the first engine is made.
-
-  SetLogSink({});  // a sink left behind would capture a test that has ended
+  // The log sink is not touched: a test may capture the lines of several engines in turn,
+  // and each capture clears it again itself.
 
   Vantrel::Save::SaveFile::ResetClassState();
   Vantrel::Save::Settings::ResetClassState();
@@ -131,12 +122,18 @@ int& LiveEngines() {
   static int live = 0;
   return live;
 }
+
+// REGISTER THE LAYERS: the one place where test programs register the layers' types,
+// subsystems and start-up hooks, once per process before the first engine. While the
+// layers still register themselves from static initialisers there is nothing to do.
+void RegisterLayersOnce() {}
 }  // namespace
 
 TestEngine::TestEngine(TestEngineOptions options) : options_(std::move(options)), nested_(LiveEngines()++ > 0) {
   ownsDataDir_ = options_.dataDir.empty();
   dataDir_ = ownsDataDir_ ? ScratchDataDir(options_.area) : options_.dataDir;
-  std::filesystem::create_directories(dataDir_);
+  if (ownsDataDir_) std::filesystem::create_directories(dataDir_);
+  if (options_.prepare) options_.prepare(dataDir_);
   try {
     Make();
   } catch (...) {
@@ -157,6 +154,7 @@ void TestEngine::Close() {
 }
 
 void TestEngine::Make() {
+  RegisterLayersOnce();
   if (!nested_) ResetGameSingletons();
   if (options_.sound) setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
   if (options_.gpu) UseOffscreenVideo();

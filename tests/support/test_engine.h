@@ -26,13 +26,13 @@ enum class Content {
 
 struct TestEngineOptions {
   Content content = Content::Test;
-  std::vector<std::filesystem::path> rootsBefore;  // searched before the content
-  std::vector<std::filesystem::path> rootsAfter;   // searched after it
+  std::vector<std::filesystem::path> rootsBefore{};  // searched before the content
+  std::vector<std::filesystem::path> rootsAfter{};   // searched after it
 
   // The subsystems wanted by name (empty: all of them), less those in `without`.
-  std::vector<std::string> subsystems;
-  std::vector<std::string> without;
-  bool gpu = false;       // a window and GL through SDL's offscreen driver; no sound
+  std::vector<std::string> subsystems{};
+  std::vector<std::string> without{};
+  bool gpu = false;       // a window and GL through SDL's offscreen driver (muted)
   bool sound = false;     // the real mixer on SDL's dummy driver
   bool gamepads = false;  // open game controllers, as a window does
   int width = 1280, height = 720;
@@ -42,12 +42,14 @@ struct TestEngineOptions {
   uint64_t seed = 7;
 
   // A fresh scratch folder named after `area` unless `dataDir` is given; a given folder is
-  // the caller's and stays when the engine ends.
+  // the caller's: neither made nor removed here.
   std::string area = "test";
-  std::filesystem::path dataDir;
+  std::filesystem::path dataDir{};
+  // Puts files into the data folder before the engine is made (a save file, preferences).
+  std::function<void(const std::filesystem::path&)> prepare{};
 
   // The last word on the configuration, for what no option above covers.
-  std::function<void(EngineConfig&)> configure;
+  std::function<void(EngineConfig&)> configure{};
 };
 
 // Every name a subsystem registers under.
@@ -57,8 +59,8 @@ const std::vector<std::string>& AllSubsystems();
 EngineConfig MakeTestConfig(const TestEngineOptions& options);
 
 // Puts the game's class-wide state (loaded save file and settings, audio manager, ads
-// service, registry assets, seeded table, level manager, gameplay and window statics, the
-// log sink) back as it is when the process starts.
+// service, registry assets, seeded table, level manager, gameplay and window statics) back
+// as it is when the process starts.
 void ResetGameSingletons();
 
 class TestEngine {
@@ -70,6 +72,7 @@ class TestEngine {
 
   Engine& engine() { return *engine_; }
   Engine* operator->() { return engine_.get(); }
+  Engine& operator*() { return *engine_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const TestEngineOptions& options() const { return options_; }
 
