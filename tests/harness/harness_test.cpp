@@ -85,7 +85,8 @@ TEST(TestEngineReset, PutsBackEveryClassWideStateAGameChanged) {
       {"settings", [] {}, [] { return Save::Settings::Instance() == nullptr; }},
       {"audio configuration", [] {}, [] { return Audio::AudioManager::configuration() == nullptr; }},
       {"registry assets", [] {}, [] { return PlanetsDB::Instance() == nullptr && PlanetsDB::LevelsCount == 0; }},
-      {"seeded table", [] {}, [] { return RandomExtensions::State() == -1 && RandomExtensions::RoomRandom01(0, 1) == 0; }},
+      {"seeded table", [] {},
+       [] { return RandomExtensions::State() == -1 && RandomExtensions::RoomRandom01(0, 1) == 0; }},
       {"splash shown", [] {}, [] { return !UI::Windows::SplashScreenWindow::IsSplashScreenLoaded(); }},
       {"number format", [] {}, [] { return RuntimeExtensionsTools::nfi.NumberGroupSeparator == ","; }},
       {"level manager",
@@ -98,10 +99,7 @@ TEST(TestEngineReset, PutsBackEveryClassWideStateAGameChanged) {
          return !levels.Current() && !levels.IsPaused() && !levels.OnLevelFinish.HasSubscribers() &&
                 !levels.OnNewLevelStart.HasSubscribers();
        }},
-      {"ads clock and last advertisement",
-       [&] {
-         Ads::AdsService::SetClock([farAhead] { return farAhead; });
-       },
+      {"ads clock and last advertisement", [&] { Ads::AdsService::SetClock([farAhead] { return farAhead; }); },
        [] { return Ads::AdsService::Now() < std::chrono::system_clock::now() + std::chrono::hours(1); }},
       {"names kept across loads", [] { DoNotDestroyOnLoad_perName::list.push_back("Keeper"); },
        [] { return DoNotDestroyOnLoad_perName::list.empty(); }},

@@ -132,9 +132,9 @@ void RegisterLayersOnce() {}
 TestEngine::TestEngine(TestEngineOptions options) : options_(std::move(options)), nested_(LiveEngines()++ > 0) {
   ownsDataDir_ = options_.dataDir.empty();
   dataDir_ = ownsDataDir_ ? ScratchDataDir(options_.area) : options_.dataDir;
-  if (ownsDataDir_) std::filesystem::create_directories(dataDir_);
-  if (options_.prepare) options_.prepare(dataDir_);
   try {
+    if (ownsDataDir_) std::filesystem::create_directories(dataDir_);
+    if (options_.prepare) options_.prepare(dataDir_);
     Make();
   } catch (...) {
     Close();  // no destructor runs for a constructor that throws
