@@ -15,7 +15,6 @@ namespace {
 
 TEST(PropertyBlock, OverridesOneRendererAndLeavesTheMaterialAlone) {
   TestEngine harness(RenderOptions(false));
-  Engine& engine = harness.engine();
   auto material = std::make_shared<Material>();
   material->color = Color(0, 0, 1, 1);
   material->SetFloat("_Glow", 0.5f);

@@ -48,8 +48,7 @@ struct Mounted {
 void ExpectFailedWritesKeepOldFiles(const fs::path& dir, const std::string& reason) {
   const std::string oldSave = ReadText(dir / "save.json"), oldSettings = ReadText(dir / "settings.json");
   LogCapture log;
-  zen::testing::TestEngine harness(GameOptions(dir));
-  zen::Engine& engine = *harness;
+  zen::testing::TestEngine game(GameOptions(dir));
   StartGameHooks();
   ASSERT_NE(SaveFile::Data(), nullptr);
   EXPECT_EQ(SaveFile::Data()->Credits(), 40);
@@ -121,8 +120,7 @@ TEST(FailingWrites, APathInTheWay) {
   fs::create_directories(scratch.path / ("settings.json.tmp" + std::to_string(::getpid())));
   const std::string oldSave = ReadText(scratch.path / "save.json");
   LogCapture log;
-  zen::testing::TestEngine harness(GameOptions(scratch.path));
-  zen::Engine& engine = *harness;
+  zen::testing::TestEngine game(GameOptions(scratch.path));
   StartGameHooks();
   SaveFile::Data()->SetCredits(41);
   EXPECT_EQ(SaveFile::Data()->Credits(), 41);
@@ -160,8 +158,7 @@ TEST(UnusableDataFolder, AReadOnlyFolderIsReportedAtStart) {
   Mounted ro(scratch.path / "ro", "tmpfs", "size=64k,ro");
   if (!ro.ok) GTEST_SKIP() << "cannot mount a read-only tmpfs here";
   LogCapture log;
-  zen::testing::TestEngine harness(GameOptions(ro.dir));
-  zen::Engine& engine = *harness;
+  zen::testing::TestEngine game(GameOptions(ro.dir));
   StartGameHooks();
   EXPECT_EQ(LinesWith(log, "cannot write in the data folder " + ro.dir.string() + ": Read-only file system"), 1);
 }
