@@ -32,12 +32,13 @@ class Carrier : public zen::Behaviour {
 };
 
 zen::EngineConfig Config() {
+  zen::RegisterTypes<Carrier>();  // the content these benchmarks build names it
   zen::EngineConfig cfg;
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-bench";
   cfg.assetRoots = {cfg.dataDir / "assets"};
   cfg.seed = 1;
   cfg.runStartupHooks = false;
-  cfg.withoutSubsystems = {"physics", "render", "audio", "ui", "input", "platform"};
+  cfg.withoutSubsystems = {"physics", "render", "audio", "ui", "input", "window"};
   return cfg;
 }
 

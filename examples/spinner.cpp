@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/registration.h"
 
 namespace samples {
 
@@ -31,9 +32,14 @@ class Spinner : public zen::Behaviour {
 // Beside the class, in its .cpp: the name content files use, and the authored fields.
 ZEN_REGISTER(Spinner, "Samples.Spinner") { t.Field("degreesPerSecond", &Spinner::degreesPerSecond); }
 
+// The layer's Register...Types function lists the class, so content finds it by name.
+void RegisterSampleTypes() { zen::RegisterTypes<Spinner>(); }
+
 }  // namespace samples
 
 int main() {
+  zen::RegisterEngineTypes();
+  samples::RegisterSampleTypes();
   zen::EngineConfig cfg;
   cfg.dataDir = std::filesystem::temp_directory_path() / "zenthos-sample-spinner";
   cfg.assetRoots = {};

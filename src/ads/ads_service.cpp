@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/startup.h"
 #include "engine/core/template.h"
 
 namespace Vantrel::Ads {
@@ -40,8 +39,6 @@ ZEN_REGISTER(AdsService, "Vantrel.Ads.AdsService") {
       .Field("_timeDistance", &AdsService::_timeDistance, zen::kPrivate)
       .Method("ShowVideo", &AdsService::ShowVideo);
 }
-
-ZEN_STARTUP_HOOK(AfterSceneLoad, 60, "AdsService.CreateAdsService") { AdsService::CreateAdsService(); }
 
 void AdsService::SetNetworkFactory(NetworkFactory factory) { Factory() = std::move(factory); }
 void AdsService::SetClock(UtcClock clock) { ClockSource() = std::move(clock); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/registration.h"
 #include "app/runner.h"
 
 namespace {
@@ -45,6 +46,7 @@ void CheckShotOutput(const std::string& out) {
 
 int main(int argc, char** argv) {
   using namespace zen::app;
+  RegisterAllLayers();
   CLI::App app{"Zenthos: skim small planets, collect energy of your colour, take off when the tank is full."};
   app.set_version_flag("--version", std::string("zenthos ") + ZENTHOS_VERSION);
   app.footer(kFooter);

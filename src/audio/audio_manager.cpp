@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/startup.h"
 #include "engine/core/template.h"
 #include "save/settings.h"
 
@@ -36,9 +35,6 @@ ZEN_REGISTER(AudioManager, "Vantrel.Audio.AudioManager") {
   t.Property("MusicVolume", &AudioManager::MusicVolume, &AudioManager::SetMusicVolume)
       .Property("EffectsVolume", &AudioManager::EffectsVolume, &AudioManager::SetEffectsVolume);
 }
-
-// After the settings store (40), whose volumes the manager reads while it initialises.
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 50, "AudioManager.InitializeManager") { AudioManager::InitializeManager(); }
 
 AudioManager* AudioManager::Instance() {
   if (_instance && _instance->_engineLife.expired()) {

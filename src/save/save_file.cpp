@@ -6,7 +6,6 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/core/startup.h"
 
 namespace Vantrel::Save {
 
@@ -18,9 +17,6 @@ ZEN_REGISTER(SaveFile, "Vantrel.Save.SaveFile") {
   t.Property("Credits", &SaveFile::Credits, &SaveFile::SetCredits);
   t.Property("LastSelectedLevel", &SaveFile::LastSelectedLevel, &SaveFile::SetLastSelectedLevel);
 }
-
-// After the data asset registry (20), before the settings (40) and the audio manager (50).
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 30, "SaveFile.LoadSaveFile") { SaveFile::LoadSaveFile(); }
 
 // ---- results ----------------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/core/startup.h"
 #include "save/json_values.h"
 
 namespace Vantrel::Save {
@@ -17,9 +16,6 @@ ZEN_REGISTER(Settings, "Vantrel.Save.Settings") {
   t.Property("EffectsVolume", &Settings::EffectsVolume, &Settings::SetEffectsVolume);
   t.Property("MusicVolume", &Settings::MusicVolume, &Settings::SetMusicVolume);
 }
-
-// After the save file (30), before the audio manager (50), which reads the volumes.
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 40, "Settings.Load") { Settings::Load(); }
 
 const std::filesystem::path& Settings::FilePath() {
   if (_filePath.empty()) _filePath = zen::PersistentDataPath() / SETTINGS_FILE_NAME;

@@ -1,7 +1,6 @@
 // Scene-object extensions over objects, transforms, routines and the platform layers.
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/startup.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -156,8 +155,6 @@ zen::Component* RuntimeExtensionsTools::CheckComponent(zen::SceneObject* go, con
   if (!info->addComponent) return nullptr;
   return go->AddComponent(*info);
 }
-
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 10, "RuntimeExtensionsTools.Init") { RuntimeExtensionsTools::Init(); }
 
 // ---- audio -------------------------------------------------------------------------------------
 void AudioSourceExtensions::RealisticRolloff(zen::AudioSource& AS) {

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/startup.h"
-
 namespace {
 
 int64_t seed = -1;
@@ -113,5 +111,3 @@ zen::Color RandomExtensions::Random(const std::vector<zen::Color>* colors) {
   if (!colors || colors->empty()) return zen::Color(1, 1, 1, 1);
   return (*colors)[static_cast<size_t>(zen::Random::Range(0, static_cast<int>(colors->size())))];
 }
-
-ZEN_STARTUP_HOOK(AfterSceneLoad, 10, "RandomExtensions.Init") { RandomExtensions::Init(); }

@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/core/startup.h"
 
 ZEN_REGISTER(ScriptableDB<void>, "ScriptableDB") { t.Abstract(); }
 
@@ -93,5 +92,3 @@ void ScriptableDBLoader::ResetClassState() {
 void ScriptableDBLoader::Create() {
   if (!Initialized) CreateAndLoad();
 }
-
-ZEN_STARTUP_HOOK(BeforeSceneLoad, 20, "ScriptableDBLoader.Create") { ScriptableDBLoader::Create(); }

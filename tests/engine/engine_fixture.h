@@ -7,6 +7,13 @@
 
 namespace zen::testing {
 
+// The fixture's configuration, for tests of the engine's own construction.
+inline EngineConfig TestConfig(const std::string& dataRoot = ZENTHOS_TEST_DATA) {
+  EngineConfig cfg = MakeTestConfig({.content = Content::None, .rootsBefore = {dataRoot}});
+  cfg.dataDir = ScratchDataDir("test");
+  return cfg;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() : harness({.area = "test"}), engine(harness.engine()) {}

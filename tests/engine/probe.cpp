@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include "support/registration.h"
+
 namespace zen::testing {
 
 std::vector<std::string>& CallLog() {
@@ -17,3 +19,4 @@ ZEN_REGISTER(Probe, "Probe") {
       .Field("peer", &Probe::peer)
       .Method("Ping", &Probe::Ping);
 }
+ZEN_TEST_TYPES(Probe);  // the test content's behaviour

@@ -32,15 +32,18 @@ namespace {
 
 using Vantrel::Save::RuntimeLevelManager;
 
-TEST(TestEngineSubsystems, AreChosenByNameAndEveryNameIsKnown) {
+TEST(TestEngineSubsystems, AreChosenByName) {
   {
-    TestEngine none({.without = AllSubsystems()});
-    EXPECT_TRUE(none->subsystems().empty()) << "a subsystem the builder has no name for";
+    TestEngine physics({.subsystems = {"physics", "tween"}, .without = {"tween"}});
+    EXPECT_EQ(physics->subsystemNames(), std::vector<std::string>{"physics"});
+    EXPECT_NE(physics->Get<PhysicsWorld>(), nullptr);
   }
   {
-    TestEngine physics({.subsystems = {"physics"}});
-    EXPECT_EQ(physics->subsystems().size(), 1u);
-    EXPECT_NE(physics->Get<PhysicsWorld>(), nullptr);
+    TestEngine sound({.without = {"input"}, .sound = true});
+    EXPECT_EQ(sound->subsystemNames(),
+              (std::vector<std::string>{"input.gamepad", "physics", "input.actions", "tween", "ui", "ui.navigation",
+                                        "input.pointer_objects", "audio"}))
+        << "sound alone opens no window and draws nothing";
   }
   EXPECT_THROW(TestEngine({.subsystems = {"sound"}}), std::invalid_argument);
 }

@@ -40,7 +40,7 @@ class Claimer final : public Subsystem {
   }
 };
 [[maybe_unused]] const bool kClaimer = [] {
-  RegisterSubsystem({"test.claimer", kUiInputOrder, [](Engine&, const EngineConfig&) -> std::unique_ptr<Subsystem> {
+  RegisterSubsystem({"test.claimer", kUiInputOrder + 1, [](Engine&, const EngineConfig&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<Claimer>();
                      }});
   return true;

@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "save/save_file.h"
 #include "save_fixture.h"
+#include "support/registration.h"
 
 using Vantrel::Save::LevelData;
 using Vantrel::Save::RuntimeLevel;
@@ -32,6 +33,7 @@ class LevelProbe : public zen::Behaviour {
   }
 };
 ZEN_REGISTER(LevelProbe, "LevelProbe") {}
+ZEN_TEST_TYPES(LevelProbe);  // the test scenes carry it
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "save/save_file.h"
 #include "save/settings.h"
 #include "support/game_config.h"
+#include "support/registration.h"
 #include "support/scratch_dir.h"
 #include "toolbox/extensions.h"
 #include "toolbox/random.h"
@@ -28,10 +29,14 @@
 
 namespace zen::testing {
 
-const std::vector<std::string>& AllSubsystems() {
-  static const std::vector<std::string> names = {
-      "window",        "input", "input.actions", "input.gamepad", "input.pointer_objects", "physics", "tween",
-      "ui.navigation", "ui",    "render",        "audio"};
+namespace {
+void RegisterLayersOnce();
+}  // namespace
+
+std::vector<std::string> AllSubsystems() {
+  RegisterLayersOnce();
+  std::vector<std::string> names;
+  for (const SubsystemFactory* f : RegisteredSubsystems()) names.push_back(f->name);
   return names;
 }
 
@@ -42,14 +47,15 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 }
 
 std::vector<std::string> Skipped(const TestEngineOptions& o) {
+  const std::vector<std::string> all = AllSubsystems();
   for (auto& name : o.subsystems)
-    if (!Contains(AllSubsystems(), name)) throw std::invalid_argument("no subsystem is named '" + name + "'");
+    if (!Contains(all, name)) throw std::invalid_argument("no subsystem is named '" + name + "'");
   std::vector<std::string> skipped = o.without;
   auto skip = [&](const std::string& name) {
     if (!Contains(skipped, name)) skipped.push_back(name);
   };
   if (!o.subsystems.empty())
-    for (auto& name : AllSubsystems())
+    for (auto& name : all)
       if (!Contains(o.subsystems, name)) skip(name);
   if (o.sound && !o.gpu) {  // sound only: no window needed
     skip("window");
@@ -123,10 +129,10 @@ int& LiveEngines() {
   return live;
 }
 
-// REGISTER THE LAYERS: the one place where test programs register the layers' types,
-// subsystems and start-up hooks, once per process before the first engine. While the
-// layers still register themselves from static initialisers there is nothing to do.
-void RegisterLayersOnce() {}
+// The layers' types, subsystems and start-up hooks, registered before the first engine.
+// Every test program also registers them when it starts; a second call does nothing, and
+// this one keeps an engine made from another static initialiser working.
+void RegisterLayersOnce() { RegisterAllLayers(); }
 }  // namespace
 
 TestEngine::TestEngine(TestEngineOptions options) : options_(std::move(options)), nested_(LiveEngines()++ > 0) {

@@ -52,8 +52,8 @@ struct TestEngineOptions {
   std::function<void(EngineConfig&)> configure{};
 };
 
-// Every name a subsystem registers under.
-const std::vector<std::string>& AllSubsystems();
+// Every name a subsystem registers under, in the order they run.
+std::vector<std::string> AllSubsystems();
 
 // The configuration `options` describe.
 EngineConfig MakeTestConfig(const TestEngineOptions& options);

@@ -6,6 +6,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/startup.h"
 #include "fixture.h"
+#include "support/registration.h"
 #include "toolbox/profiles.h"
 
 // Test registry types: one loaded from the test data, one that asks not to be loaded, one
@@ -63,6 +64,10 @@ class TestStaticFieldLoad : public ScriptableDB<TestStaticFieldLoad> {
   static inline int Load = 1;
 };
 ZEN_REGISTER(TestStaticFieldLoad, "TestStaticFieldLoad") { t.StaticField("Load", &TestStaticFieldLoad::Load); }
+
+// The start-up pass looks for registry types among the registered ones.
+ZEN_TEST_TYPES(TestLoadedDB, TestUnloadedDB, TestOtherDB, TestMisfiledDB, TestDerivedPlanets, TestProfileWithLoad,
+               TestStaticFieldLoad);
 
 namespace {
 

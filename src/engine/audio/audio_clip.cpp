@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/registration.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -170,14 +171,13 @@ void CheckFigures(const std::filesystem::path& file, int frequency, int channels
   if (channels <= 0 || channels > kMaxChannels) Fail(file, fmt::format("{} channels is out of range", channels));
 }
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+}  // namespace
+
+void RegisterAudioClipLoader() {
   Resources::RegisterLoader(
       AudioClip::StaticType(), {".wav", ".ogg"},
       [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return AudioClip::LoadFile(file); });
-  return true;
-}();
-
-}  // namespace
+}
 
 ZEN_REGISTER(AudioClip, "AudioClip") {}
 

@@ -8,16 +8,15 @@
 #include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/registration.h"
 
 namespace zen {
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
-  RegisterSubsystem({"audio", 500, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
-                       return std::make_unique<AudioSystem>(engine, !config.headless && !config.mute);
-                     }});
-  return true;
-}();
-}  // namespace
+void RegisterAudioSubsystem() {
+  RegisterSubsystem(
+      {"audio", kAudioOrder, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
+         return std::make_unique<AudioSystem>(engine, !config.headless && !config.mute);
+       }});
+}
 
 AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine) {
   if (openDevice) output_ = MixerOutput::Open();

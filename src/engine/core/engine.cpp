@@ -1,6 +1,8 @@
 // The engine's construction, frame loop, time and physics stepping.
 #include "engine/core/engine.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +24,20 @@ std::vector<SubsystemFactory>& Factories() {
   return factories;
 }
 
+// A misspelt name would leave the subsystem it meant running.
+void CheckSkippedSubsystems(const EngineConfig& config) {
+  const auto factories = RegisteredSubsystems();
+  for (const auto& skipped : config.withoutSubsystems) {
+    auto named = [&](const SubsystemFactory* f) { return f->name == skipped; };
+    if (std::any_of(factories.begin(), factories.end(), named)) continue;
+    std::vector<std::string> known;
+    for (auto* f : factories) known.push_back(f->name);
+    throw std::invalid_argument(fmt::format("EngineConfig::withoutSubsystems: no subsystem is named '{}' (known: {})",
+                                            skipped,
+                                            known.empty() ? "none" : fmt::format("{}", fmt::join(known, ", "))));
+  }
+}
+
 std::vector<std::string> ReadBuildList(const std::vector<std::filesystem::path>& roots) {
   for (auto& root : roots) {
     auto found = Resources::LocateIn(root, "build.json");
@@ -40,7 +56,22 @@ std::vector<std::string> ReadBuildList(const std::vector<std::filesystem::path>&
 }
 }  // namespace
 
-void RegisterSubsystem(SubsystemFactory factory) { Factories().push_back(std::move(factory)); }
+void RegisterSubsystem(SubsystemFactory factory) {
+  for (const auto& f : Factories()) {
+    if (f.name == factory.name) throw std::logic_error("subsystem '" + factory.name + "' is registered twice");
+    if (f.order == factory.order)
+      throw std::logic_error(
+          fmt::format("subsystems '{}' and '{}' both have order {}", f.name, factory.name, factory.order));
+  }
+  Factories().push_back(std::move(factory));
+}
+
+std::vector<const SubsystemFactory*> RegisteredSubsystems() {
+  std::vector<const SubsystemFactory*> out;
+  for (const auto& f : Factories()) out.push_back(&f);
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  return out;
+}
 
 EngineConfig EngineConfig::Defaults() {
   EngineConfig c;
@@ -57,28 +88,38 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  CheckSkippedSubsystems(config_);
   previous_ = g_current;
   g_current = this;
-  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
-  uint64_t seed = config_.seed;
-  if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  random_.seed(seed);
-  activeScene_ = std::make_unique<Scene>();
-  persistentScene_.name_ = "DontDestroyOnLoad";
-  persistentScene_.loaded_ = true;
-  buildList_ = ReadBuildList(config_.assetRoots);
-  Layers::Load(config_.assetRoots);
+  try {
+    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDirectory(config_);
+    uint64_t seed = config_.seed;
+    if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    random_.seed(seed);
+    activeScene_ = std::make_unique<Scene>();
+    persistentScene_.name_ = "DontDestroyOnLoad";
+    persistentScene_.loaded_ = true;
+    buildList_ = ReadBuildList(config_.assetRoots);
+    Layers::Load(config_.assetRoots);
+    CreateSubsystems();
+  } catch (...) {
+    // No destructor runs for a half-made engine (a broken build list, a subsystem that
+    // cannot start): the subsystems made so far go here, and Current() must not keep
+    // pointing at it.
+    while (!subsystems_.empty()) subsystems_.pop_back();
+    g_current = previous_;
+    throw;
+  }
+}
 
-  auto factories = Factories();
-  std::stable_sort(factories.begin(), factories.end(),
-                   [](const SubsystemFactory& a, const SubsystemFactory& b) { return a.order < b.order; });
-  for (auto& f : factories) {
-    if (std::find(config_.withoutSubsystems.begin(), config_.withoutSubsystems.end(), f.name) !=
+void Engine::CreateSubsystems() {
+  for (auto* f : RegisteredSubsystems()) {
+    if (std::find(config_.withoutSubsystems.begin(), config_.withoutSubsystems.end(), f->name) !=
         config_.withoutSubsystems.end())
       continue;
-    if (auto s = f.create(*this, config_)) {
+    if (auto s = f->create(*this, config_)) {
       subsystems_.push_back(std::move(s));
-      subsystemNames_.push_back(f.name);
+      subsystemNames_.push_back(f->name);
     }
   }
 }

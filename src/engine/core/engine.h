@@ -27,6 +27,7 @@
 #include "engine/core/random.h"
 #include "engine/core/safe_call.h"
 #include "engine/core/scene.h"
+#include "engine/core/subsystem_order.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 
@@ -47,7 +48,8 @@ struct EngineConfig {
   float fixedStep = 0.02f;
   float maxFrameTime = 0.25f;   // longer frames are cut to this much simulated time
   bool runStartupHooks = true;  // tests of single parts may switch the hooks off
-  // Subsystem factories to skip by name (e.g. "render" in pure logic tests).
+  // Subsystem factories to skip by name (e.g. "render" in pure logic tests); a name no
+  // factory has is an error of the engine's construction.
   std::vector<std::string> withoutSubsystems;
 
   // Who the game is. The engine only passes these on; the app fills them in.
@@ -75,14 +77,18 @@ class Subsystem {
   virtual bool QuitRequested() const { return false; }
 };
 
-// Registered by the physics, render, input, audio and UI layers; `order` fixes the order
-// of their hooks within one phase of the frame.
+// Registered by the physics, render, input, audio and UI layers; `order` (one of
+// subsystem_order.h) fixes the order of their hooks within one phase of the frame.
 struct SubsystemFactory {
   std::string name;
   int order;
   std::function<std::unique_ptr<Subsystem>(Engine&, const EngineConfig&)> create;
 };
+// Throws logic_error when the name or the order is taken already: two subsystems of one
+// order would run in whichever order they happened to be registered.
 void RegisterSubsystem(SubsystemFactory factory);
+// The registered factories, in the order their subsystems run.
+std::vector<const SubsystemFactory*> RegisteredSubsystems();
 
 class Engine {
  public:
@@ -114,6 +120,8 @@ class Engine {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Subsystem>>& subsystems() const { return subsystems_; }
+  // The factory names of subsystems(), beside them.
+  const std::vector<std::string>& subsystemNames() const { return subsystemNames_; }
 
   // --- time ---
   float deltaTime() const { return inPhysicsStep_ ? fixedStepScaled_ : deltaTime_; }
@@ -207,6 +215,7 @@ class Engine {
   };
 
   void RunPendingStarts();
+  void CreateSubsystems();
   void RunPhysicsSteps();
   void RunUpdates();
   void RunRoutines();

@@ -293,15 +293,23 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&));
 #define ZEN_CONCAT_INNER(a, b) a##b
 #define ZEN_CONCAT(a, b) ZEN_CONCAT_INNER(a, b)
 
-// In one .cpp: registers `Class` under `Name`; the body fills the builder `t`. The body is
-// a static member of the class, so private fields and operations can be registered.
-#define ZEN_REGISTER(Class, Name) ZEN_REGISTER_IMPL(Class, Name, ZEN_CONCAT(zen_reflect_, __LINE__))
-#define ZEN_REGISTER_IMPL(Class, Name, Fn)                                                     \
-  const ::zen::TypeInfo& Class::StaticType() {                                                 \
-    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Class::ZenReflect);       \
-    return info;                                                                               \
-  }                                                                                            \
-  [[maybe_unused]] static const ::zen::TypeInfo& ZEN_CONCAT(Fn, _force) = Class::StaticType(); \
+// In one .cpp: describes `Class` under `Name`; the body fills the builder `t`. The body is
+// a static member of the class, so private fields and operations can be registered. The
+// type joins the registry on its first StaticType() call: each layer's Register...Types
+// function lists its classes (RegisterTypes below) so that content finds them by name.
+#define ZEN_REGISTER(Class, Name)                                                        \
+  const ::zen::TypeInfo& Class::StaticType() {                                           \
+    static ::zen::TypeInfo& info = ::zen::RegisterType<Class>(Name, &Class::ZenReflect); \
+    return info;                                                                         \
+  }                                                                                      \
   void Class::ZenReflect([[maybe_unused]] ::zen::TypeBuilder<Class>& t)
+
+namespace zen {
+// Registers each of `Types` (and, through them, their bases and field types), in order.
+template <class... Types>
+void RegisterTypes() {
+  (Types::StaticType(), ...);
+}
+}  // namespace zen
 
 #include "engine/core/reflection_impl.h"

@@ -1,7 +1,8 @@
 // Start-up hooks: static operations the engine runs once at launch, either before the first
 // scene loads or right after it has loaded, in ascending `order` (ties: registration order).
+// Each layer registers its hooks from its Register...Types function:
 //
-//   ZEN_STARTUP_HOOK(BeforeSceneLoad, 30, "SaveFile.LoadSaveFile") { SaveFile::LoadSaveFile(); }
+//   StartupHooks::Register(StartupPhase::BeforeSceneLoad, 30, "SaveFile.LoadSaveFile", &SaveFile::LoadSaveFile);
 #pragma once
 #include <functional>
 #include <string>
@@ -28,11 +29,3 @@ class StartupHooks {
 };
 
 }  // namespace zen
-
-#define ZEN_STARTUP_HOOK(Phase, Order, Name) \
-  ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, ZEN_CONCAT(zen_startup_, __LINE__))
-#define ZEN_STARTUP_HOOK_IMPL(Phase, Order, Name, Fn)                                      \
-  static void Fn();                                                                        \
-  [[maybe_unused]] static const bool ZEN_CONCAT(Fn, _registered) =                         \
-      (::zen::StartupHooks::Register(::zen::StartupPhase::Phase, Order, Name, &Fn), true); \
-  static void Fn()

@@ -14,9 +14,6 @@ namespace zen {
 enum class InputAction { Left, Right, Up, Down, Submit, Cancel, Fullscreen };
 inline constexpr size_t kInputActionCount = 7;
 
-// Subsystem order of the action state: after input sampling, before the UI.
-inline constexpr int kActionsOrder = 12;
-
 class Actions {
  public:
   static bool Held(InputAction action);

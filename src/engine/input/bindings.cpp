@@ -11,6 +11,7 @@
 #include "engine/core/prefs.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input_state.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -181,12 +182,15 @@ class ActionsSystem final : public Subsystem {
   Engine& engine_;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void RegisterActionsSubsystem() {
   RegisterSubsystem({"input.actions", kActionsOrder, [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<ActionsSystem>(e);
                      }});
-  return true;
-}();
+}
+
+namespace {
 
 const ActionState kNoActions{};
 const ActionState& State() {

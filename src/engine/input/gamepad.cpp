@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -85,15 +86,15 @@ class GamepadSystem final : public Subsystem {
   int known_ = -1;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void RegisterGamepadSubsystem() {
   RegisterSubsystem(
       {"input.gamepad", kGamepadOrder, [](Engine& e, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
          if (config.headless && !config.gamepads) return nullptr;
          return std::make_unique<GamepadSystem>(e);
        }});
-  return true;
-}();
-}  // namespace
+}
 
 const GamepadState& Gamepad::state() {
   Engine* e = Engine::CurrentOrNull();

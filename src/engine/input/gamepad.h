@@ -9,9 +9,6 @@ namespace zen {
 enum class GamepadButton { A, B, X, Y, Back, Guide, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
 inline constexpr int kGamepadButtonCount = 11;
 
-// Subsystem order: before input sampling, so the actions of a frame see that frame's pad.
-inline constexpr int kGamepadOrder = 5;
-
 struct GamepadState {
   bool connected = false;
   std::string name;

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
 #include "engine/input/scripted_input.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -233,12 +234,12 @@ class InputSystem final : public Subsystem {
   Engine& engine_;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void RegisterInputSubsystem() {
   RegisterSubsystem({"input", kInputOrder, [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<InputSystem>(e);
                      }});
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace zen

@@ -15,12 +15,6 @@
 
 namespace zen {
 
-// Subsystem orders: events are sampled first, pointer events on scene objects are
-// delivered after the UI has had its chance to claim the press.
-inline constexpr int kInputOrder = 10;
-inline constexpr int kUiInputOrder = 20;         // suggested for the UI layer's input handling
-inline constexpr int kPointerObjectsOrder = 40;  // engine/interaction
-
 struct PointerState {
   Vec2 position{0, 0};
   bool held = false;      // primary button (or first finger) is down

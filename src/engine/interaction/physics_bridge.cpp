@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/registration.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 
@@ -24,11 +25,11 @@ bool MeshFromFilter(MeshCollider& collider) {
   return true;
 }
 
-[[maybe_unused]] const bool kInstalled = [] {
+}  // namespace
+
+void InstallPhysicsBridge() {
   SetParticleCollisionQuery(&LinecastQuery);
   MeshCollider::meshSource() = &MeshFromFilter;
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace zen

@@ -9,6 +9,7 @@
 #include "engine/input/input_state.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/registration.h"
 #include "engine/render/camera.h"
 
 namespace zen {
@@ -56,13 +57,13 @@ class PointerObjects final : public Subsystem {
   Ref<SceneObject> pressed_;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void RegisterPointerObjectsSubsystem() {
   RegisterSubsystem(
       {"input.pointer_objects", kPointerObjectsOrder, [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> {
          return std::make_unique<PointerObjects>(e);
        }});
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace zen

@@ -11,15 +11,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/convert.h"
+#include "engine/registration.h"
 
 namespace zen {
 
-namespace {
+void RegisterPhysicsSubsystem() {
+  RegisterSubsystem(
+      {"physics", kPhysicsOrder, [](Engine& e, const EngineConfig&) { return std::make_unique<PhysicsWorld>(e); }});
+}
 
-[[maybe_unused]] const bool kRegistered =
-    (RegisterSubsystem(
-         {"physics", 10, [](Engine& e, const EngineConfig&) { return std::make_unique<PhysicsWorld>(e); }}),
-     true);
+namespace {
 
 float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 

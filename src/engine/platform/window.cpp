@@ -17,6 +17,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/context_token.h"
 #include "engine/platform/screen.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -243,15 +244,12 @@ void WindowSystem::HandleInputEvent(const void* ev) {
   }
 }
 
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
+void RegisterWindowSubsystem() {
   RegisterSubsystem(
       {"window", kPlatformOrder, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
          if (config.headless) return nullptr;
          return std::make_unique<WindowSystem>(engine, config);
        }});
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace zen

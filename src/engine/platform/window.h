@@ -14,7 +14,6 @@ namespace zen {
 
 struct ContextToken;
 
-inline constexpr int kPlatformOrder = 0;
 // Preference-store key of the fullscreen choice (1: full screen), kept across runs.
 inline constexpr const char* kFullscreenPref = "Fullscreen";
 

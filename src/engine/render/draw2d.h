@@ -23,9 +23,6 @@ namespace zen {
 
 class Engine;
 
-// The render subsystem's order among subsystems (see engine.h SubsystemFactory).
-inline constexpr int kRenderOrder = 500;
-
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   float xMax() const { return x + width; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -221,13 +222,10 @@ std::shared_ptr<Mesh> PrimitiveByName(std::string_view name) {
   return nullptr;
 }
 
-namespace {
-[[maybe_unused]] const bool kGltfLoader = [] {
+void RegisterGltfLoader() {
   Resources::RegisterLoader(
       Mesh::StaticType(), {".gltf", ".glb"},
       [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return LoadGltfMesh(file); });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace zen

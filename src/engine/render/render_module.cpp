@@ -1,12 +1,12 @@
 // Registers the render subsystem: the GL backend over the platform window, or none when
 // the engine runs headless.
 #include "engine/platform/window.h"
+#include "engine/registration.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 
 namespace zen {
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
+void RegisterRenderSubsystem() {
   RegisterSubsystem(
       {"render", kRenderOrder, [](Engine& engine, const EngineConfig& config) -> std::unique_ptr<Subsystem> {
          std::unique_ptr<RenderBackend> backend;
@@ -17,7 +17,6 @@ namespace {
          }
          return std::make_unique<RenderSystem>(engine, std::move(backend));
        }});
-  return true;
-}();
-}  // namespace
+}
+
 }  // namespace zen

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/registration.h"
 #include "engine/render/render_backend.h"
 
 namespace zen {
@@ -82,13 +83,10 @@ void RenderTexture::Release() {
   created_ = false;
 }
 
-namespace {
-[[maybe_unused]] const bool kPngLoader = [] {
+void RegisterTextureLoader() {
   Resources::RegisterLoader(
       Texture2D::StaticType(), {".png", ".jpg", ".tga"},
       [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return Texture2D::LoadFile(file); });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace zen

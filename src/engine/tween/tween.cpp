@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/registration.h"
 
 namespace zen {
 
@@ -316,12 +317,11 @@ class TweenSubsystem final : public Subsystem {
   Engine& engine_;
 };
 
-[[maybe_unused]] const bool kRegistered = [] {
-  // Before the UI layer's late-frame pass (order 20), which lays out and draws what the
-  // tweens have just changed.
-  RegisterSubsystem({"tween", 15, [](Engine& e, const EngineConfig&) { return std::make_unique<TweenSubsystem>(e); }});
-  return true;
-}();
 }  // namespace
+
+void RegisterTweenSubsystem() {
+  RegisterSubsystem(
+      {"tween", kTweenOrder, [](Engine& e, const EngineConfig&) { return std::make_unique<TweenSubsystem>(e); }});
+}
 
 }  // namespace zen

@@ -9,6 +9,7 @@
 #include "engine/input/actions.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
+#include "engine/registration.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
@@ -16,13 +17,13 @@
 
 namespace zen {
 
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
+void RegisterUiNavigationSubsystem() {
   RegisterSubsystem(
       {"ui.navigation", kUiNavigationOrder,
        [](Engine& e, const EngineConfig&) -> std::unique_ptr<Subsystem> { return std::make_unique<UINavigation>(e); }});
-  return true;
-}();
+}
+
+namespace {
 
 Vec2 Centre(const Selectable& s) {
   Rect r = RequireRectTransform(const_cast<Selectable&>(s)).screenRect();

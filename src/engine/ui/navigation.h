@@ -16,9 +16,6 @@
 
 namespace zen {
 
-// After the UI's pointer handling (so a pointer press wins the frame it happens).
-inline constexpr int kUiNavigationOrder = 25;
-
 class UINavigation final : public Subsystem {
  public:
   explicit UINavigation(Engine& engine) : engine_(engine) {}

@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/registration.h"
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
@@ -24,13 +25,13 @@ ZEN_REGISTER(zen::Text, "Text") {
 
 namespace zen {
 
-namespace {
-[[maybe_unused]] const bool kFontLoader = [] {
+void RegisterFontLoader() {
   Resources::RegisterLoader(
       Font::StaticType(), {".ttf"},
       [](const std::filesystem::path& file) -> std::shared_ptr<Asset> { return Font::LoadFile(file); });
-  return true;
-}();
+}
+
+namespace {
 constexpr char32_t kReplacement = U'?';
 }  // namespace
 

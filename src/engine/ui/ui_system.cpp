@@ -7,6 +7,7 @@
 #include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
+#include "engine/registration.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -14,12 +15,12 @@
 
 namespace zen {
 
-namespace {
-[[maybe_unused]] const bool kRegistered = [] {
+void RegisterUiSubsystem() {
   RegisterSubsystem(
       {"ui", kUiInputOrder, [](Engine& e, const EngineConfig&) { return std::make_unique<UISystem>(e); }});
-  return true;
-}();
+}
+
+namespace {
 
 PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
 
