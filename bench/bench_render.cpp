@@ -53,14 +53,15 @@ void BM_TestScene720p(benchmark::State& state) {
 BENCHMARK(BM_TestScene720p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten preview cameras, each with its planet, of which the first `active` stay active (the
-// others are switched off as the level list does for elements out of view).
+// others are switched off as the level list does for elements out of view); with none
+// active, the cost of the rest of the frame, which switched-off previews must not add to.
 void BM_PreviewCameras(benchmark::State& state) {
   auto engine = MakeEngine("rt_cameras");
   const int active = static_cast<int>(state.range(0));
   for (int i = 0; i < 10; ++i) zen::SceneObject::Find("Preview " + std::to_string(i))->SetActive(i < active);
   RunFrames(state, *engine);
 }
-BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewCameras)->Arg(3)->Arg(10)->Arg(0)->ArgName("active")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Headless: one camera over 2,000 renderers spread over 8 layers, its culling mask showing
 // `layers` of them; the cost of finding what the camera draws.

@@ -63,6 +63,9 @@ std::pair<int, int> ParseLevels(const std::string& text, int count) {
     b = a;
   else if (n != 2)
     throw std::invalid_argument("balance: --levels wants A-B, for example 1-10");
+  if (b < a && a >= 1 && a <= count)
+    throw std::invalid_argument(
+        fmt::format("balance: --levels {}: the first planet comes after the last; write {}-{}", text, b, a));
   if (a < 1 || b < a || b > count)
     throw std::invalid_argument(fmt::format("balance: --levels {} is outside the planets 1-{}", text, count));
   return {a, b};

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/files.h"
+#include "engine/core/resources.h"
 
 namespace zen::app {
 
@@ -62,23 +63,47 @@ std::optional<std::filesystem::path> Locate(const std::vector<std::filesystem::p
   }
   return std::nullopt;
 }
+
+// Each planet has its level template and its preview template: one that is missing stops
+// the start with its entry named, rather than leaving a level list without its previews or
+// a level that never starts.
+void CheckPlanetTemplates(const Json& db, const char* field, int planets, const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& roots) {
+  const Json* list = db.contains(field) ? &db[field] : nullptr;
+  if (!list || !list->is_array() || static_cast<int>(list->size()) != planets)
+    throw std::runtime_error(
+        fmt::format("{}: {}: expected one template for each of the {} planets", file.string(), field, planets));
+  for (int i = 0; i < planets; ++i) {
+    const Json& entry = (*list)[static_cast<size_t>(i)];
+    const Json* value = entry.is_object() && entry.contains("value") ? &entry["value"] : nullptr;
+    const std::string path = value && value->is_string() ? value->get<std::string>() : "";
+    bool found = false;
+    if (Resources::IsSafePath(path))
+      for (const auto& root : roots)
+        if (Resources::LocateIn(root, path + ".json")) found = true;
+    if (!found)
+      throw std::runtime_error(
+          fmt::format("{}: {}[{}].value: no template '{}' in the content", file.string(), field, i, path));
+  }
+}
 }  // namespace
 
 ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
   ContentIndex index;
   auto build = Locate(roots, "build.json");
   if (!build) throw std::runtime_error("the content has no build.json");
-  auto text = ReadWholeFile(*build);
-  Json list = text ? Json::parse(*text, nullptr, false) : Json();
+  // A file that is not JSON is named with the place where it breaks.
+  Json list = ParseContentFile(*build);
   if (!list.is_array()) throw std::runtime_error(build->string() + ": expected an array of scene names");
   for (const Json& name : list)
     if (name.is_string()) index.scenes.push_back(name.get<std::string>());
   if (auto planets = Locate(roots, "PlanetsDB.json")) {
-    auto db = ReadWholeFile(*planets);
-    Json j = db ? Json::parse(*db, nullptr, false) : Json();
+    Json j = ParseContentFile(*planets);
     if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array())
       throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates");
     index.planets = static_cast<int>(j["ScenePlanets"].size());
+    CheckPlanetTemplates(j, "ScenePlanets", index.planets, *planets, roots);
+    CheckPlanetTemplates(j, "UIPlanets", index.planets, *planets, roots);
   }
   return index;
 }

@@ -20,8 +20,15 @@ bool ProgressOnDisk() {
   return text && *text == SaveFile::Serialize(*SaveFile::Data());
 }
 
+// The ship is cloned when the level's scene has loaded; once found it is kept, and a
+// wreck's destroyed ship reads as gone.
+SceneObject* LossWatch::Ship() {
+  if (!seenAlive_ && !ship_) ship_ = SceneObject::Find("space_figher_01");
+  return ship_.get();
+}
+
 void LossWatch::AfterFrame() {
-  if (SceneObject* ship = SceneObject::Find("space_figher_01"); ship && !VT_CharacterController::deadshippo) {
+  if (SceneObject* ship = Ship(); ship && !VT_CharacterController::deadshippo) {
     shipAt_ = ship->transform().position();
     seenAlive_ = true;
   } else if (seenAlive_ && death_.empty() && VT_CharacterController::deadshippo) {
@@ -32,7 +39,7 @@ void LossWatch::AfterFrame() {
 std::string LossWatch::Cause(float fuel) {
   if (!death_.empty()) return death_;
   if (fuel <= 0) return "fuel";
-  if (SceneObject* ship = SceneObject::Find("space_figher_01")) shipAt_ = ship->transform().position();
+  if (SceneObject* ship = Ship()) shipAt_ = ship->transform().position();
   return Nearest(shipAt_);
 }
 

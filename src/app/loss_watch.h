@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 
 namespace zen::app {
 
@@ -21,9 +23,11 @@ class LossWatch {
   std::string Cause(float fuel);
 
  private:
+  SceneObject* Ship();
   // "meteor" or "enemy" for the nearest hazard within reach of `at`, else "crash".
   static std::string Nearest(const Vec3& at);
 
+  Ref<SceneObject> ship_;
   Vec3 shipAt_{0};
   bool seenAlive_ = false;
   std::string death_;

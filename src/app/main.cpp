@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -27,8 +29,31 @@ void ParseSize(const std::string& text, zen::app::CommonOptions& c) {
   c.height = h;
 }
 
+// The parser alone would take "-1" for the largest seed, and a number past the largest
+// for a wrapped one.
+const CLI::Validator kSeedText(
+    [](std::string& text) -> std::string {
+      const bool digits = !text.empty() && text.size() <= 20 &&
+                          std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
+      if (digits && (text.size() < 20 || text <= "18446744073709551615")) return "";
+      return text + " is not a whole number from 0 to 18446744073709551615";
+    },
+    "");
+
 void CheckDataDir(const CLI::Option* option, const zen::app::CommonOptions& c) {
   if (option->count() > 0 && c.dataDir.empty()) throw zen::app::UsageError("--data-dir: needs a folder name");
+}
+
+// Options written before a command's name belong to the windowed game and would be dropped
+// without a word, so `zenthos --data-dir DIR sim ...` would play on the player's own save.
+void CheckNothingBeforeCommand(const CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands()) {
+    for (const CLI::Option* option : app.get_options())
+      if (option->count() > 0)
+        throw zen::app::UsageError(
+            fmt::format("{0} before the command {1} is not used by it; write zenthos {1} {0} ...", option->get_name(),
+                        command->get_name()));
+  }
 }
 
 void CheckShotOutput(const std::string& out) {
@@ -58,7 +83,7 @@ int main(int argc, char** argv) {
                                  "Folder for save files, settings and the log (default: the per-user data folder)");
     a.add_option("--assets", c.assets,
                  "Folder of the game's content (default: found beside the program or where it is installed)");
-    a.add_option("--seed", c.seed, "Seed of the shared random generator (0: from the clock)");
+    a.add_option("--seed", c.seed, "Seed of the shared random generator (0: from the clock)")->check(kSeedText);
     a.add_flag("--mute", c.mute, "No sound");
     a.add_flag("--verbose", c.verbose,
                "Every log line on the terminal (default: warnings and errors; all lines go to the log file)");
@@ -132,6 +157,7 @@ int main(int argc, char** argv) {
   }
 
   try {
+    CheckNothingBeforeCommand(app);
     if (*sim) {
       CheckDataDir(simDataDir, simOptions.common);
       if (!std::isfinite(simOptions.seconds) || simOptions.seconds <= 0 || simOptions.seconds > 86400)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
       {"shot --scene Nowhere --out x.png", 2, "--scene Nowhere: no such scene"},
       {"shot --scene _Gameplay --out picture.jpg", 2, "--out picture.jpg: pictures are written as PNG"},
       {"shot --scene _Gameplay --out /no/such/folder/x.png", 2, "the folder /no/such/folder does not exist"},
+      {"--headless --seed -1", 2, "--seed: -1 is not a whole number from 0"},
+      {"sim --level 0 --seed 18446744073709551616", 2, "--seed: 18446744073709551616 is not a whole number"},
+      // Would otherwise play on the player's own data folder.
+      {"--data-dir /tmp sim --level 0", 2, "--data-dir before the command sim is not used by it"},
       {"--no-such-option", 2, "see zenthos --help"},
       {"sim", 2, "--level is required"},
       {"--headless --assets /no/such/content", 1, "cannot find the game's content (looked in /no/such/content)"},
@@ -75,6 +80,34 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
   ProgramRun noDisplay = Zenthos("--frames 1" + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   for (const char* hint : {"--headless", "zenthos sim", "zenthos shot"})
     EXPECT_NE(noDisplay.err.find(hint), std::string::npos) << hint;
+}
+
+// A planet registry whose entry names no template stops the start with the entry named,
+// before a level list without its previews or a level that never starts.
+TEST_F(CliRefusalsTest, APlanetWithoutItsTemplatesIsNamedBeforeTheGameStarts) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content);
+  std::ofstream(content / "build.json") << R"(["_MainMenu", "_Gameplay"])";
+  std::ofstream(content / "Planet.json") << "{}";
+  std::ofstream(content / "Planet_UI.json") << "{}";
+  struct Case {
+    const char* db;
+    const char* message;
+  } cases[] = {
+      {R"({"ScenePlanets":[{"value":"Planet"}],"UIPlanets":[{"value":"Gone_UI"}]})",
+       "PlanetsDB.json: UIPlanets[0].value: no template 'Gone_UI' in the content"},
+      {R"({"ScenePlanets":[{"value":"../Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
+       "PlanetsDB.json: ScenePlanets[0].value: no template '../Planet'"},
+      {R"({"ScenePlanets":[{"value":"Planet"},{"value":"Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
+       "PlanetsDB.json: UIPlanets: expected one template for each of the 2 planets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.db);
+    std::ofstream(content / "PlanetsDB.json") << c.db;
+    ProgramRun run = Zenthos("--headless --frames 1 --assets " + Quoted(content.string()) + DataDir());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(LastLine(run.err).find(c.message), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(CliRefusalsTest, HelpDocumentsTheExitCodesAndLevelNumbers) {

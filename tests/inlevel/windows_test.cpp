@@ -91,6 +91,35 @@ TEST_F(InLevelTest, PickupsFlashTheirPopUpsAndAWrongOneShowsTheLossOfCredits) {
   EXPECT_EQ(EarnedStars(*hud->_starsOutput), 2);
 }
 
+// The level asks for 100 credits on every wrong pick, but its credits stop at 0: the pop-up
+// shows what was taken.
+TEST_F(InLevelTest, ALossOfCreditsNearZeroShowsWhatWasTakenAndNothingAtZero) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  auto* hud = Find<GameplayWindow>();
+  level->SpherePicked(true);
+  level->SpherePicked(true);
+  level->SpherePicked(false);
+  level->SpherePicked(false);
+  ASSERT_EQ(hud->_scoreText->text, "Credits: 20");
+  Seconds(1.0f);
+  struct Case {
+    const char* credits;
+    const char* change;
+    float shownAlpha;
+  } cases[] = {{"Credits: 0", "- 20", 1.0f}, {"Credits: 0", "- 20", 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shownAlpha);
+    level->SpherePicked(false);
+    EXPECT_EQ(hud->_scoreText->text, c.credits);
+    EXPECT_EQ(hud->_scoreAddText->text, c.change);
+    Seconds(0.15f);
+    EXPECT_EQ(hud->_scoreAddText->color.a, c.shownAlpha) << "the pop-up flashes only for a loss";
+    Seconds(1.0f);
+  }
+}
+
 TEST_F(InLevelTest, PausingAndPlayingAgainLeavesEachHandlerSubscribedOnce) {
   StartGame();
   PlayLevel();

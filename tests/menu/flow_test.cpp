@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input_state.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/slider.h"
 #include "menu/menu_fixture.h"
 #include "save/save_file.h"
@@ -220,6 +221,48 @@ TEST_F(MenuTest, EscapeGoesBackToTheListButNeverPastIt) {
   EXPECT_TRUE(Shown(list));
   EXPECT_FALSE(Shown(Window<SplashScreenWindow>()));
   EXPECT_EQ(Controller().History().size(), history);
+}
+
+// Keys pick up at the selected planet whenever the list opens, also after a window over it
+// (not at the first card on screen); a player already on the keys sees the focus follow
+// into that window and back at once.
+TEST_F(MenuTest, KeysStartFromTheSelectedPlanetAfterAWindowOverTheList) {
+  StartMenu(R"({"lastLevel":6,"levelData":{"5":{"index":5,"stars":2,"isSucceeded":true}}})");
+  auto* list = OpenList();
+  ASSERT_EQ(list->selectedLevelIndex(), 6);
+  UINavigation* nav = UINavigation::Current();
+  ASSERT_NE(nav, nullptr);
+  Selectable* selected = list->elements()[6]->Toggle();
+  auto press = [&](const char* key) {
+    RawInputEvent down(RawInputEvent::Type::KeyDown), up(RawInputEvent::Type::KeyUp);
+    down.key = up.key = key;
+    InputState::Of(engine()).Push(down);
+    Frame();
+    InputState::Of(engine()).Push(up);
+    Frame();
+  };
+
+  // With the pointer: the settings window's back button clicked, then a first key press.
+  list->SettingsButtonBehaviour();
+  Frame();
+  Window<SettingsWindow>()->_back->Press();
+  Frame();
+  EXPECT_FALSE(nav->focusVisible()) << "no focus drawn for a pointer player";
+  press("down");
+  EXPECT_EQ(nav->focused(), selected) << (nav->focused() ? nav->focused()->gameObject().name() : "no focus");
+  EXPECT_TRUE(nav->focusVisible());
+
+  // On the keys: the focus moves into the settings window, and Escape brings it back.
+  list->SettingsButtonBehaviour();
+  Frame();
+  auto* settings = Window<SettingsWindow>();
+  ASSERT_NE(nav->focused(), nullptr);
+  EXPECT_TRUE(nav->focusVisible());
+  EXPECT_TRUE(nav->focused()->transform().IsChildOf(settings->transform())) << nav->focused()->gameObject().name();
+  press("escape");
+  ASSERT_TRUE(Shown(list));
+  EXPECT_EQ(nav->focused(), selected) << (nav->focused() ? nav->focused()->gameObject().name() : "no focus");
+  EXPECT_TRUE(nav->focusVisible());
 }
 
 }  // namespace

@@ -132,6 +132,31 @@ TEST_F(SceneGpu, TwoDimensionalQuadsDrawOverTheSceneClippedAndTextured) {
   EXPECT_FALSE(same(205, 30));
 }
 
+// Opaque images are drawn without blending; a texture that gains transparent texels, or
+// a see-through tint, must blend again.
+TEST_F(SceneGpu, ImagesBlendOnlyWhereTheyLetTheSceneThrough) {
+  std::vector<uint8_t> blue(4 * 4 * 4);
+  for (size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+  auto image = Texture2D::Create(4, 4, TextureFormat::RGBA8, blue.data());
+  image->filterLinear = false;
+  Picture before = ReadScreen(*engine);
+  Draw2D::Current().DrawTexture({10, 10, 40, 40}, image);
+  Draw2D::Current().DrawTexture({60, 10, 40, 40}, image, {0, 0, 1, 1}, Color(1, 1, 1, 0.5f));
+  Picture pic = ReadScreen(*engine);
+  EXPECT_TRUE(Near(pic.At(30, 30), 0, 0, 255));
+  const Rgba under = before.At(80, 30), half = pic.At(80, 30);
+  EXPECT_TRUE(Near(half, under.r / 2, under.g / 2, (under.b + 255) / 2, 3));
+
+  std::vector<uint8_t> clear(4 * 4 * 4, 0);
+  image->SetPixels(0, 0, 4, 4, clear.data());
+  engine->Frame(1.0f / 60.0f);  // a fresh 2D list
+  before = ReadScreen(*engine);
+  Draw2D::Current().DrawTexture({10, 10, 40, 40}, image);
+  pic = ReadScreen(*engine);
+  const Rgba scene = before.At(30, 30);
+  EXPECT_TRUE(Near(pic.At(30, 30), scene.r, scene.g, scene.b, 0));
+}
+
 TEST_F(SceneGpu, ScreenshotWritesThePictureAsPng) {
   auto file = engine->config().dataDir / "shot.png";
   ASSERT_TRUE(engine->Get<RenderSystem>()->Screenshot(file));

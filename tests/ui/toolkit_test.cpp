@@ -20,15 +20,26 @@ TEST_F(UiTest, CanvasesScaleFromTheReferenceResolution) {
   struct Case {
     int w, h;
     float match, scale;
+    bool expand = false;
   } cases[] = {
-      {1920, 1080, 1, 1.0f}, {1280, 720, 1, 2.0f / 3.0f}, {3840, 2160, 0, 2.0f},
-      {2400, 1080, 1, 1.0f}, {2400, 1080, 0, 1.25f},      {2400, 1080, 0.5f, 1.118034f},
+      {1920, 1080, 1, 1.0f},
+      {1280, 720, 1, 2.0f / 3.0f},
+      {3840, 2160, 0, 2.0f},
+      {2400, 1080, 1, 1.0f},
+      {2400, 1080, 0, 1.25f},
+      {2400, 1080, 0.5f, 1.118034f},
+      // Expanding keeps the whole 1920x1080 on screen, whichever side is short.
+      {800, 600, 1, 800.0f / 1920.0f, true},
+      {2400, 1080, 0, 1.0f, true},
+      {1080, 1920, 1, 0.5625f, true},
   };
   zen::Canvas* canvas = MakeCanvas("Canvas");
   for (const Case& c : cases) {
     zen::Screen::SetSize(c.w, c.h);
     canvas->matchWidthOrHeight = c.match;
-    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+    canvas->expand = c.expand;
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f)
+        << c.w << "x" << c.h << " match " << c.match << (c.expand ? " expand" : "");
     zen::Rect r = canvas->gameObject().GetComponent<zen::RectTransform>()->screenRect();
     EXPECT_NEAR(r.width, static_cast<float>(c.w), 1e-2f);
     EXPECT_NEAR(r.height, static_cast<float>(c.h), 1e-2f);

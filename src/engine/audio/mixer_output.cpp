@@ -33,7 +33,7 @@ std::unique_ptr<MixerOutput> MixerOutput::Open() {
     return nullptr;
   }
   if (Mix_OpenAudio(kRequestedFrequency, MIX_DEFAULT_FORMAT, kRequestedChannels, kChunkFrames) != 0) {
-    LogError("audio", "cannot open the sound device (driver {}): {}",
+    LogError("audio", "cannot open the sound device (driver {}): {}; the game plays without sound",
              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -26,6 +26,7 @@ struct GlTexture final : Texture::GpuState {
   std::shared_ptr<ContextToken> token;
   GLuint name = 0;
   uint64_t version = 0;
+  bool opaque = false;  // every texel's alpha is 255
   ~GlTexture() override {
     if (token && token->alive && name) glDeleteTextures(1, &name);
   }
@@ -110,12 +111,21 @@ struct Vertex2D {
   Vec4 color;
 };
 
+// A run of 2D quads drawn with one call: the state comes from its first quad.
+struct Batch2D {
+  const Quad2D* first = nullptr;
+  bool opaque = false;
+  GLint firstVertex = 0;
+  GLsizei count = 0;
+};
+
 class GlBackend final : public RenderBackend {
  public:
   explicit GlBackend(WindowSystem& window) : window_(window), token_(window.context()) {
     mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment, window.isGles(), "mesh");
-    particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, window.isGles(), "particle");
-    quads_.Build(shaders::k2DVertex, shaders::k2DFragment, window.isGles(), "2D");
+    quadsColor_.Build(shaders::k2DVertex, shaders::k2DColorFragment, window.isGles(), "2D colour");
+    quadsTexture_.Build(shaders::k2DVertex, shaders::k2DTextureFragment, window.isGles(), "2D texture");
+    quadsAlpha_.Build(shaders::k2DVertex, shaders::k2DAlphaFragment, window.isGles(), "2D glyph");
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -230,31 +240,63 @@ class GlBackend final : public RenderBackend {
   }
 
   void Draw2D(const std::vector<Quad2D>& quads, int w, int h) override {
+    const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    // Gather first, then upload every vertex at once: rewriting one buffer between draws
+    // makes a software rasteriser finish the pending draws before each rewrite.
+    std::vector<Vertex2D>& verts = verts2d_;
+    std::vector<Batch2D>& batches = batches2d_;
+    verts.clear();
+    batches.clear();
+    size_t i = 0;
+    while (i < quads.size()) {
+      if (!Shows(quads[i], screen)) {
+        ++i;
+        continue;
+      }
+      // A batch: consecutive quads with the same texture, clip and opacity; quads that
+      // show nothing are passed over without ending it.
+      Batch2D batch{&quads[i], Opaque(quads[i]), static_cast<GLint>(verts.size()), 0};
+      size_t j = i;
+      while (j < quads.size() && quads[j].texture == quads[i].texture && quads[j].clipped == quads[i].clipped &&
+             (!quads[i].clipped || quads[j].clip == quads[i].clip)) {
+        if (Shows(quads[j], screen)) {
+          if (Opaque(quads[j]) != batch.opaque) break;
+          AppendQuad(quads[j], verts);
+        }
+        ++j;
+      }
+      batch.count = static_cast<GLsizei>(verts.size()) - batch.firstVertex;
+      batches.push_back(batch);
+      i = j;
+    }
+    if (batches.empty()) return;
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    quads_.Use();
-    glUniform2f(quads_.Loc("u_screen"), static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(quads_.Loc("u_texture"), 0);
-    std::vector<Vertex2D> batch;
-    size_t i = 0;
-    while (i < quads.size()) {
-      // A batch: consecutive quads with the same texture and clip.
-      size_t j = i;
-      batch.clear();
-      while (j < quads.size() && quads[j].texture == quads[i].texture && quads[j].clipped == quads[i].clipped &&
-             (!quads[i].clipped || quads[j].clip == quads[i].clip)) {
-        AppendQuad(quads[j], batch);
-        ++j;
-      }
-      DrawBatch(quads[i], batch);
-      i = j;
+    for (Program* p : {&quadsColor_, &quadsTexture_, &quadsAlpha_}) {
+      p->Use();
+      glUniform2f(p->Loc("u_screen"), static_cast<float>(w), static_cast<float>(h));
+      glUniform1i(p->Loc("u_texture"), 0);
     }
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(Vertex2D), verts.data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(Vertex2D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glDisableVertexAttribArray(3);
+    for (const Batch2D& b : batches) DrawBatch(b);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     CheckErrors("2D pass");
   }
@@ -361,6 +403,7 @@ class GlBackend final : public RenderBackend {
                    GL_UNSIGNED_BYTE, t2.pixels().data());
       SetFilter(t2.filterLinear);
       g->version = t2.version();
+      g->opaque = rgba && AllOpaque(t2.pixels());
     }
     alphaOnly = t2.format() == TextureFormat::A8;
     return false;
@@ -439,6 +482,17 @@ class GlBackend final : public RenderBackend {
   }
 
   void DrawParticles(const std::vector<ParticleVertex>& verts, const Mat4& viewProj) {
+    // Built on first use: the menu shows no particles, and start-up waits for every build.
+    if (!particlesTried_) {
+      particlesTried_ = true;
+      try {
+        particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, window_.isGles(), "particle");
+        particlesBuilt_ = true;
+      } catch (const std::exception& e) {
+        LogError("render", "{}; particles are not drawn", e.what());
+      }
+    }
+    if (!particlesBuilt_) return;
     particles_.Use();
     glUniformMatrix4fv(particles_.Loc("u_viewProjection"), 1, GL_FALSE, &viewProj[0][0]);
     glEnable(GL_BLEND);
@@ -472,7 +526,44 @@ class GlBackend final : public RenderBackend {
     out.insert(out.end(), {bl, br, tr, bl, tr, tl});
   }
 
-  void DrawBatch(const Quad2D& first, const std::vector<Vertex2D>& verts) {
+  // Whether any of the quad lands on the screen inside its clip: the level list draws
+  // every element, most of them scrolled out of view.
+  static bool Shows(const Quad2D& q, const Rect& screen) {
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const Vec2& c : q.corners) {
+      x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    const Rect area = q.clipped ? Rect::Intersect(screen, q.clip) : screen;
+    return x1 > area.x && x0 < area.xMax() && y1 > area.y && y0 < area.yMax() && q.color.a > 0;
+  }
+
+  static bool AllOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t k = 3; k < rgba.size(); k += 4)
+      if (rgba[k] != 255) return false;
+    return true;
+  }
+
+  // A quad that covers what lies under it: blending would give the same pixels, and
+  // skipping it spares reading the destination (most of the cost of a full-screen
+  // backdrop on a software rasteriser).
+  bool Opaque(const Quad2D& q) {
+    if (q.color.a < 1.0f) return false;
+    if (!q.texture) return true;
+    if (dynamic_cast<RenderTexture*>(q.texture.get())) return false;
+    auto& t2 = static_cast<Texture2D&>(*q.texture);
+    if (t2.format() != TextureFormat::RGBA8) return false;
+    auto* g = dynamic_cast<GlTexture*>(t2.gpu.get());
+    if (!g || !Current(g->token) || g->version != t2.version()) {
+      bool alphaOnly = false;
+      Bind(t2, alphaOnly);  // uploads, which settles the opacity
+      g = static_cast<GlTexture*>(t2.gpu.get());
+    }
+    return g->opaque;
+  }
+
+  void DrawBatch(const Batch2D& b) {
+    const Quad2D& first = *b.first;
     if (first.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
@@ -481,25 +572,18 @@ class GlBackend final : public RenderBackend {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    int mode = 0;
+    if (b.opaque)
+      glDisable(GL_BLEND);
+    else
+      glEnable(GL_BLEND);
+    Program* program = &quadsColor_;
     if (first.texture) {
       bool alphaOnly = false;
       Bind(*first.texture, alphaOnly);
-      mode = alphaOnly ? 2 : 1;
+      program = alphaOnly ? &quadsAlpha_ : &quadsTexture_;
     }
-    glUniform1i(quads_.Loc("u_mode"), mode);
-    glBindVertexArray(streamVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(Vertex2D), verts.data(), GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(Vertex2D);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-    glDisableVertexAttribArray(3);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    program->Use();
+    glDrawArrays(GL_TRIANGLES, b.firstVertex, b.count);
   }
 
   bool CheckErrors(const char* where) {
@@ -513,7 +597,10 @@ class GlBackend final : public RenderBackend {
 
   WindowSystem& window_;
   std::shared_ptr<ContextToken> token_;
-  Program mesh_, particles_, quads_;
+  Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_;
+  bool particlesTried_ = false, particlesBuilt_ = false;
+  std::vector<Vertex2D> verts2d_;
+  std::vector<Batch2D> batches2d_;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   int frameErrors_ = 0;
   static constexpr GLuint64 kFenceTimeoutNs = 2'000'000'000;

@@ -106,20 +106,35 @@ void main() {
 }
 )";
 
-inline constexpr const char* k2DFragment = R"(
+// One fragment shader per kind of 2D quad rather than a branch on a uniform: a software
+// rasteriser runs both sides of a branch, so a textured quad would sample twice.
+inline constexpr const char* k2DColorFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_mode;  // 0 colour, 1 RGBA texture, 2 alpha-only texture
+out vec4 o_color;
+void main() {
+  o_color = v_color;
+}
+)";
+
+inline constexpr const char* k2DTextureFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-  if (u_mode == 0) {
-    o_color = v_color;
-  } else if (u_mode == 1) {
-    o_color = v_color * texture(u_texture, v_uv);
-  } else {
-    o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-  }
+  o_color = v_color * texture(u_texture, v_uv);
+}
+)";
+
+// Glyph atlases hold coverage only: the quad's colour with the texel as alpha.
+inline constexpr const char* k2DAlphaFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
 }
 )";
 

@@ -154,6 +154,9 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
   auto mesh = std::make_shared<Mesh>();
   mesh->SetName("Planet");
   const float span = hi > lo ? hi - lo : 1.0f;
+  // The lowest colour is the sea; the land takes the rest of the palette.
+  const bool withSea = sea > 0 && palette.size() > 1;
+  const std::vector<Color> land = withSea ? std::vector<Color>(palette.begin() + 1, palette.end()) : palette;
   for (size_t i = 0; i < dirs.size(); ++i) {
     const Vec3& d = dirs[i];
     float t = (heights[i] - lo) / span;  // 0 lowest .. 1 highest
@@ -167,12 +170,11 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
       shade = shade + (band - shade) * std::clamp(s.bands, 0.0f, 1.0f);
     }
     Color c;
-    if (sea > 0 && palette.size() > 1) {
-      // The lowest colour is the sea; the land takes the rest of the palette.
+    if (withSea) {
       if (t <= sea)
         c = palette[0];
       else
-        c = PaletteAt(std::vector<Color>(palette.begin() + 1, palette.end()), (shade - sea) / std::max(1e-3f, 1 - sea));
+        c = PaletteAt(land, (shade - sea) / std::max(1e-3f, 1 - sea));
     } else {
       c = PaletteAt(palette, shade);
     }

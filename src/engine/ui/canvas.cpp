@@ -12,6 +12,7 @@
 ZEN_REGISTER(zen::Canvas, "Canvas") {
   t.Field("referenceResolution", &zen::Canvas::referenceResolution);
   t.Field("matchWidthOrHeight", &zen::Canvas::matchWidthOrHeight);
+  t.Field("expand", &zen::Canvas::expand);
   t.Field("scaleWithScreenSize", &zen::Canvas::scaleWithScreenSize);
   t.Field("constantScaleFactor", &zen::Canvas::constantScaleFactor);
   t.Field("sortingOrder", &zen::Canvas::sortingOrder);
@@ -45,6 +46,7 @@ float Canvas::scaleFactor() const {
   if (!scaleWithScreenSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  if (expand) return std::min(w / referenceResolution.x, h / referenceResolution.y);
   // Blending in log space keeps a 2x larger screen at 2x scale whatever the blend.
   float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
   float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -1,7 +1,7 @@
 // Canvases: the roots of UI hierarchies. A root canvas covers the screen and scales its
 // content from a reference resolution (1920x1080 landscape by default), matching the
-// screen's width, its height or a blend of both. A canvas inside another one only groups
-// its subtree; with `overrideSorting` it is drawn (and hit) as a layer of its own.
+// screen's width, its height, a blend of both, or whichever keeps all of it on screen. A canvas inside another one only
+// groups its subtree; with `overrideSorting` it is drawn (and hit) as a layer of its own.
 #pragma once
 #include <vector>
 
@@ -21,6 +21,9 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 1.0f;  // 0: match the width, 1: the height (log-blended between)
+  // Instead of the blend: the larger scale at which the whole reference area still fits, so
+  // a screen narrower (or taller) than the reference cuts nothing off at its sides.
+  bool expand = false;
   bool scaleWithScreenSize = true;
   float constantScaleFactor = 1.0f;  // used when not scaling with the screen
   int sortingOrder = 0;              // higher draws later (on top)

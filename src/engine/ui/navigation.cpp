@@ -81,10 +81,17 @@ std::vector<Selectable*> UINavigation::Candidates() const {
   return out;
 }
 
-void UINavigation::SetFocus(Selectable* s) {
+void UINavigation::SetFocus(Selectable* s, bool show) {
   focus_ = s;
-  visible_ = s != nullptr;
-  if (s) ScrollIntoView(*s);
+  visible_ = show && s != nullptr;
+  if (visible_) ScrollIntoView(*s);
+}
+
+Selectable* UINavigation::FirstOnScreen(const std::vector<Selectable*>& candidates) {
+  const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (Selectable* s : candidates)
+    if (screen.Contains(Centre(*s))) return s;
+  return candidates.empty() ? nullptr : candidates.front();
 }
 
 bool UINavigation::Move(Vec2 direction) {
@@ -92,20 +99,12 @@ bool UINavigation::Move(Vec2 direction) {
   Selectable* current = focus_.get();
   if (!current || std::find(candidates.begin(), candidates.end(), current) == candidates.end()) {
     // The first step only shows where the focus starts: the first control on screen.
-    Selectable* first = nullptr;
-    for (Selectable* s : candidates) {
-      Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-      if (screen.Contains(Centre(*s))) {
-        first = s;
-        break;
-      }
-    }
-    if (!first && !candidates.empty()) first = candidates.front();
+    Selectable* first = FirstOnScreen(candidates);
     SetFocus(first);
     return first != nullptr;
   }
   if (!visible_) {  // hidden focus: show it where it is before moving it
-    visible_ = true;
+    SetFocus(current);
     return false;
   }
   // The nearest centre in the pressed direction, nearly straight ahead preferred.
@@ -131,7 +130,11 @@ void UINavigation::Submit() {
 
 void UINavigation::BeginFrame() {
   if (Input::rawPointer().pressed) visible_ = false;  // the pointer took over
-  if (focus_ && !focus_->IsInteractable()) focus_.reset();
+  if (focus_ && !focus_->IsInteractable()) {
+    // Its window closed: a player on the keys keeps seeing where they are.
+    focus_.reset();
+    if (visible_) SetFocus(FirstOnScreen(Candidates()));
+  }
   const double now = engine_.realTime();
   auto direction = [](bool (*query)(InputAction)) {
     Vec2 d{0, 0};
@@ -182,6 +185,8 @@ void UINavigation::Render() {
   Selectable* s = focus_.get();
   if (!s || !visible_ || !s->IsInteractable()) return;
   Rect r = RequireRectTransform(*s).screenRect();
+  const float gap = focusGap * Screen::dpiScale();
+  r = {r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
   const float t = focusThickness * Screen::dpiScale();
   Draw2D& out = Draw2D::Current();
   out.DrawRect({r.x - t, r.y - t, r.width + 2 * t, t}, focusColor);

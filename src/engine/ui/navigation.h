@@ -6,7 +6,8 @@
 // controls considered are the interactable, navigable ones of the topmost canvas layer
 // that has any (so a window over another takes the focus). A focused control inside a
 // scroll view is scrolled into view. The focus appears with the first navigation press
-// and hides when the pointer is pressed; a held direction repeats.
+// and hides when the pointer is pressed; a held direction repeats. A shown focus whose
+// control goes away (its window closed) moves to the first control of what is on top.
 #pragma once
 #include <vector>
 
@@ -28,8 +29,9 @@ class UINavigation final : public Subsystem {
 
   Selectable* focused() const { return focus_.get(); }
   bool focusVisible() const { return visible_ && focus_; }
-  // Focuses `s` (null: none) and shows the focus.
-  void SetFocus(Selectable* s);
+  // Focuses `s` (null: none), shown at once or, with `show` false, from the next
+  // navigation press (so a window can say where keys start without drawing the frame).
+  void SetFocus(Selectable* s, bool show = true);
   // Moves the focus one step in `direction` (unit x/y, screen axes); focuses the first
   // control when none is focused. Returns whether the focus changed.
   bool Move(Vec2 direction);
@@ -41,10 +43,15 @@ class UINavigation final : public Subsystem {
   Event<> onCancel;  // Cancel was pressed
   Color focusColor{1.0f, 0.82f, 0.2f, 1.0f};
   float focusThickness = 4.0f;  // screen pixels
+  float focusGap = 4.0f;        // screen pixels between the control and the frame, which
+                                // keeps the frame apart from the control's own outline
   float repeatDelay = 0.4f;     // seconds a direction is held before it repeats
   float repeatInterval = 0.12f;
 
  private:
+  // The first of `candidates` whose centre is on screen, else the first of them.
+  static Selectable* FirstOnScreen(const std::vector<Selectable*>& candidates);
+
   Engine& engine_;
   Ref<Selectable> focus_;
   bool visible_ = false;

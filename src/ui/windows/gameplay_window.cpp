@@ -54,7 +54,8 @@ void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
   _current->OnFuelChange.Subscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Subscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Subscribe(this, &GameplayWindow::UpdateScoreText);
-  Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", _current->Score());
+  _shownScore = _current->Score();
+  Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", _shownScore);
   Require(_starsOutput, "GameplayWindow", "_starsOutput").ShowStars(_current->StarsCount());
   Require(_planetName, "GameplayWindow", "_planetName").text = fmt::format("Planet {0}", _current->Index() + 1);
   UpdateFuelCount(_current->Fuel());
@@ -109,12 +110,16 @@ void GameplayWindow::ShowEnergyPickUp(bool positive) {
 }
 
 void GameplayWindow::UpdateScoreText(int32_t value, int32_t delta) {
-  if (delta == 0) return;
   // A loss of credits is shown too: the new total, and the loss in the wrong-pickup colour.
+  // The level reports a loss as asked for, before its floor of 0, so the pop-up shows what
+  // the counter really lost: part of it near 0, nothing at 0.
+  const int64_t change = delta > 0 ? int64_t{delta} : int64_t{value} - _shownScore;
+  _shownScore = value;
+  if (change == 0) return;
   Require(_scoreText, "GameplayWindow", "_scoreText").text = fmt::format("Credits: {0}", value);
-  const bool gain = delta > 0;
+  const bool gain = change > 0;
   Require(_scoreAddText, "GameplayWindow", "_scoreAddText").text =
-      fmt::format("{0} {1}", gain ? "+" : "-", gain ? static_cast<int64_t>(delta) : -static_cast<int64_t>(delta));
+      fmt::format("{0} {1}", gain ? "+" : "-", gain ? change : -change);
   FlashColor(Require(_scoreAddText, "GameplayWindow", "_scoreAddText"), gain ? kScoreAddColor : kNegativeColor);
 }
 

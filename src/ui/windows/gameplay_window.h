@@ -54,6 +54,7 @@ class GameplayWindow final : public Base::WindowBase {
   void OnApplicationPause(bool paused);
 
   std::shared_ptr<Save::RuntimeLevel> _current;
+  int32_t _shownScore = 0;  // the total the counter shows
   uint64_t _focusSubscription = 0;
   uint64_t _openedFrame = 0;
 };

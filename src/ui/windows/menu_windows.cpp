@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/navigation.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
 #include "toolbox/registry.h"
@@ -136,6 +137,16 @@ void LevelListWindow::OpenBehaviour(const Base::WindowArgs& args) {
   const float x = n > 0 ? (1.0f / static_cast<float>(n)) * static_cast<float>(_selectedLevelIndex) : 0.0f;
   scroll.SetNormalizedPosition({x, 0});
   zen::Canvas::ForceUpdateCanvases();
+  FocusSelectedLevel();
+}
+
+// Keys and gamepad start from the selected planet, whether the list opens first or again
+// after a window over it; the focus shows at once only for a player already on the keys.
+void LevelListWindow::FocusSelectedLevel() {
+  zen::UINavigation* navigation = zen::UINavigation::Current();
+  if (!navigation || _selectedLevelIndex < 0 || static_cast<size_t>(_selectedLevelIndex) >= _elements.size()) return;
+  PlanetListElement* element = _elements[static_cast<size_t>(_selectedLevelIndex)].get();
+  if (element && element->Toggle()) navigation->SetFocus(element->Toggle(), navigation->focusVisible());
 }
 
 void LevelListWindow::SetSelectedLevel(int index) {

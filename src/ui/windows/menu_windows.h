@@ -58,6 +58,7 @@ class LevelListWindow final : public Base::WindowBase {
 
  private:
   int FirstSelectedLevel() const;
+  void FocusSelectedLevel();
 
   int _selectedLevelIndex = 0;
   std::vector<zen::Ref<Elements::PlanetListElement>> _elements;
