@@ -44,6 +44,13 @@ void AdsService::SetNetworkFactory(NetworkFactory factory) { Factory() = std::mo
 void AdsService::SetClock(UtcClock clock) { ClockSource() = std::move(clock); }
 Clock::time_point AdsService::Now() { return ClockSource()(); }
 
+void AdsService::ResetClassState() {
+  _lastAdOutput = Clock::time_point::min();
+  _instance.reset();
+  Factory() = [] { return std::make_unique<LocalTestNetwork>(); };
+  ClockSource() = [] { return Clock::now(); };
+}
+
 void AdsService::CreateAdsService() { zen::SceneObject::Create("Ads controller")->AddComponent<AdsService>(); }
 
 void AdsService::OnCreate() {

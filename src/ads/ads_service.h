@@ -30,6 +30,9 @@ class AdsService final : public zen::Behaviour {
   static void SetNetworkFactory(NetworkFactory factory);
   static void SetClock(UtcClock clock);
   static std::chrono::system_clock::time_point Now();
+  // Back to the state at process start: no service, no advertisement shown yet, the local
+  // test network and the system clock.
+  static void ResetClassState();
 
   AdsNetwork* network() const { return _network.get(); }
   bool requesting() const { return _requesting; }

@@ -38,6 +38,11 @@ class AudioManager final {
   // The manager's music player (empty if its object has been destroyed).
   MusicPlayer* musicPlayer() const { return _musicPlayer.get(); }
   static AudioConfiguration* configuration() { return _audioConfiguration.get(); }
+  // Drops the manager and its configuration, as at process start.
+  static void ResetClassState() {
+    _instance.reset();
+    _audioConfiguration.reset();
+  }
 
   zen::Event<float> OnMusicVolumeChange;
   zen::Event<float> OnEffectsVolumeChange;

@@ -70,6 +70,13 @@ void RuntimeLevelManager::FinishCurrentLevel(bool isFinished) {
   Unpause();
 }
 
+void RuntimeLevelManager::ResetState() {
+  _current.reset();
+  _isPaused = false;
+  OnNewLevelStart.Clear();
+  OnLevelFinish.Clear();
+}
+
 void RuntimeLevelManager::Restart() {
   const int32_t level = LoadedSave("Restart").LastSelectedLevel();
   zen::SceneManager::LoadScene(zen::SceneManager::GetActiveScene().buildIndex());

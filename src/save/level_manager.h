@@ -29,6 +29,9 @@ class RuntimeLevelManager {
   // Reloads the active scene (carried out on the next frame) and starts the level last
   // selected in the level list.
   void Restart();
+  // No level, not paused and nobody listening, as at process start; the test harness runs
+  // many games in one process. The engine's time scale is left to the engine.
+  void ResetState();
 
   zen::Event<RuntimeLevel&> OnNewLevelStart;
   zen::Event<const LevelData&> OnLevelFinish;

@@ -85,6 +85,10 @@ class SaveFile {
 
   static std::filesystem::path FilePath();
 
+  // Forgets the loaded progress, as at process start; the test harness runs many games in
+  // one process.
+  static void ResetClassState() { _data.reset(); }
+
  private:
   friend class SaveFileReader;
   SaveFile() = default;

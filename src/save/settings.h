@@ -36,6 +36,12 @@ class Settings {
   // running, so that every engine (one per test) reads and writes its own folder.
   static const std::filesystem::path& FilePath();
 
+  // Forgets the loaded settings and their file, as at process start.
+  static void ResetClassState() {
+    _instance.reset();
+    _filePath.clear();
+  }
+
  private:
   static std::filesystem::path _filePath;
   static std::unique_ptr<Settings> _instance;

@@ -76,6 +76,11 @@ void RandomExtensions::Init() {
 int64_t RandomExtensions::State() { return seed; }
 void RandomExtensions::SetState(int64_t state) { seed = state % m; }
 
+void RandomExtensions::ResetClassState() {
+  seed = -1;
+  randomNumbers.fill(0.0f);
+}
+
 float RandomExtensions::Entry(int64_t position) {
   if (position < 0 || position >= amountOfNumbers)
     throw std::out_of_range("seeded table position " + std::to_string(position) + " outside 0.." +

@@ -64,6 +64,8 @@ class RandomExtensions {
   // that need the table filled from a chosen state.
   static int64_t State();
   static void SetState(int64_t state);
+  // The state and the (empty) table of process start.
+  static void ResetClassState();
 
  private:
   template <class T>

@@ -83,6 +83,12 @@ void ScriptableDBLoader::CreateAndLoad(const std::vector<const zen::TypeInfo*>& 
 
 void ScriptableDBLoader::CreateAndLoad() { CreateAndLoad(CollectQualifying()); }
 
+void ScriptableDBLoader::ResetClassState() {
+  Kept().clear();
+  Initialized = false;
+  PlanetsDB::LevelsCount = 0;
+}
+
 void ScriptableDBLoader::Create() {
   if (!Initialized) CreateAndLoad();
 }

@@ -72,6 +72,8 @@ class ScriptableDBLoader {
   static bool InheritsFrom(const zen::TypeInfo& type, const zen::TypeInfo& baseType) { return type.IsA(baseType); }
   // Registry types of the toolbox load after the game's.
   static void MarkToolboxType(const zen::TypeInfo& type);
+  // Unpublishes every loaded registry asset, as at process start (the toolbox marks stay).
+  static void ResetClassState();
 };
 
 // The game's planet registry: entry i of both arrays belongs to level i.

@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 using namespace Vantrel::Ads;
 using Clock = std::chrono::system_clock;
@@ -52,19 +52,9 @@ class RecordingNetwork final : public AdsNetwork {
   State& s_;
 };
 
-zen::EngineConfig Config() {
-  zen::EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_TEST_DATA};
-  cfg.dataDir = zen::testing::ScratchDataDir("ads");
-  cfg.headless = true;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  return cfg;
-}
-
 class AdsTest : public ::testing::Test {
  protected:
-  AdsTest() : engine(Config()) {
+  AdsTest() : harness({.area = "ads"}), engine(harness.engine()) {
     // The last request time is kept for the process, so every test starts a day after
     // everything earlier tests did.
     static Clock::time_point nextStart = Clock::now() + std::chrono::hours(24);
@@ -76,16 +66,13 @@ class AdsTest : public ::testing::Test {
   ~AdsTest() override {
     AdsService::SetClock([] { return Clock::now(); });
     AdsService::SetNetworkFactory([] { return std::make_unique<LocalTestNetwork>(); });
-    std::filesystem::remove_all(engine.config().dataDir);
   }
   AdsService& Create() {
     AdsService::CreateAdsService();
     engine.Frame(kDt);  // before its first frame it initialises the network
     return *AdsService::Instance();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kDt);
-  }
+  void Frames(int n) { harness.Step(n, kDt); }
   // A lost level `seconds` after the start of the test.
   void LossAt(double seconds) {
     now = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -94,7 +81,8 @@ class AdsTest : public ::testing::Test {
   }
 
   static constexpr float kDt = 1.0f / 50.0f;
-  zen::Engine engine;
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
   RecordingNetwork::State net;
   Clock::time_point start, now;
 };

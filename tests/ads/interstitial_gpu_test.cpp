@@ -15,10 +15,10 @@ using zen::testing::Near;
 namespace {
 
 TEST(InterstitialGpuTest, TheShownAdCoversTheGameUntilClosed) {
-  zen::UseOffscreenVideo();
-  zen::EngineConfig cfg = zen::testing::RenderConfig(true, 640, 360);
-  cfg.assetRoots = {ZENTHOS_ASSETS_DIR, ZENTHOS_GENERATED_ASSETS_DIR};
-  auto engine = std::make_unique<zen::Engine>(cfg);
+  zen::testing::TestEngineOptions options = zen::testing::RenderOptions(true, 640, 360);
+  options.content = zen::testing::Content::None;  // the game's content only
+  auto harness = std::make_unique<zen::testing::TestEngine>(std::move(options));
+  zen::Engine* engine = &harness->engine();
   // A white game canvas underneath.
   auto* game = zen::SceneObject::Create("Game UI")->AddComponent<zen::Canvas>();
   game->sortingOrder = 100;
@@ -54,9 +54,7 @@ TEST(InterstitialGpuTest, TheShownAdCoversTheGameUntilClosed) {
   frames(0.2f);
   EXPECT_EQ(zen::SceneObject::Find("Ad interstitial"), nullptr);
   EXPECT_TRUE(Near(zen::testing::ReadScreen(*engine).At(5, 5), 255, 255, 255, 3)) << "the game is back";
-  const auto dir = engine->config().dataDir;
-  engine.reset();
-  std::filesystem::remove_all(dir);
+  harness.reset();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 using namespace Vantrel::Ads;
 
@@ -22,32 +22,22 @@ namespace {
 
 class InterstitialTest : public ::testing::Test {
  protected:
-  static zen::EngineConfig Config() {
-    zen::EngineConfig cfg = zen::testing::GameContentConfig();
-    cfg.dataDir = zen::testing::ScratchDataDir("ads-card");
-    cfg.headless = true;
-    cfg.mute = true;
-    cfg.runStartupHooks = false;
-    return cfg;
-  }
-  InterstitialTest() : engine(Config()) {
+  InterstitialTest() : harness({.content = zen::testing::Content::Game, .area = "ads-card"}), engine(harness.engine()) {
     auto card = zen::Resources::Load<zen::Template>(LocalTestNetwork::INTERSTITIAL_PATH);
     EXPECT_NE(card, nullptr);
     shown = zen::Ref<zen::SceneObject>(zen::Instantiate(*card));
     ad = shown->GetComponent<TestAdInterstitial>();
   }
-  ~InterstitialTest() override { std::filesystem::remove_all(engine.config().dataDir); }
 
-  void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 50 + 0.5f); ++i) engine.Frame(0.02f);
-  }
+  void Seconds(float s) { harness.RunFor(s, 0.02f); }
   bool Inside(zen::Graphic* g) const {
     for (zen::Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
       if (&t->gameObject() == shown.get()) return true;
     return false;
   }
 
-  zen::Engine engine;
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
   zen::Ref<zen::SceneObject> shown;
   TestAdInterstitial* ad = nullptr;
 };

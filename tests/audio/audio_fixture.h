@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -14,21 +13,14 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 
-inline EngineConfig AudioConfig(bool device) {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
-  EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR};
-  cfg.dataDir = ScratchDataDir("audio");
-  cfg.seed = 7;
-  cfg.headless = !device;
-  cfg.mute = !device;
-  cfg.runStartupHooks = false;
-  if (device) cfg.withoutSubsystems = {"window", "render"};  // sound only: no window needed
-  return cfg;
+// This folder's content and the generated clips; silent, or the real mixer on SDL's dummy
+// driver with no window.
+inline TestEngineOptions AudioOptions(bool device) {
+  return {.rootsAfter = {ZENTHOS_GENERATED_ASSETS_DIR}, .sound = device, .area = "audio"};
 }
 
 // A silent clip of exactly `seconds` (frames are whole at 16 kHz for the lengths used here).
@@ -40,14 +32,11 @@ inline std::shared_ptr<AudioClip> SilentClip(double seconds, int channels = 1) {
 
 class AudioEngineTest : public ::testing::Test {
  protected:
-  explicit AudioEngineTest(bool device = false) : engine(AudioConfig(device)) {}
-  ~AudioEngineTest() override { std::filesystem::remove_all(engine.config().dataDir); }
+  explicit AudioEngineTest(bool device = false) : harness(AudioOptions(device)), engine(harness.engine()) {}
 
   // Frames of 1/64 s: a binary fraction, so positions add up exactly.
   static constexpr float kDt = 1.0f / 64.0f;
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kDt);
-  }
+  void Frames(int n) { harness.Step(n, kDt); }
   AudioSystem& audio() { return *engine.Get<AudioSystem>(); }
   AudioSource* Source(std::shared_ptr<AudioClip> clip, bool loop = false) {
     auto* go = SceneObject::Create("Speaker");
@@ -57,7 +46,8 @@ class AudioEngineTest : public ::testing::Test {
     return s;
   }
 
-  Engine engine;
+  TestEngine harness;
+  Engine& engine;
 };
 
 }  // namespace zen::testing

@@ -162,11 +162,8 @@ TEST_F(WavFiles, BrokenOrMissingFilesAreContentErrorsNamingTheFile) {
 TEST_F(WavFiles, ResourcesReportABrokenClipInsteadOfHandingItOut) {
   std::filesystem::create_directories(dir / "Audio");
   WriteRaw("Audio/bad.wav", "garbage");
-  EngineConfig cfg = AudioConfig(false);
-  cfg.assetRoots = {dir};
-  Engine engine(cfg);
+  TestEngine harness({.content = Content::None, .rootsBefore = {dir}, .area = "audio"});
   EXPECT_THROW(Resources::Load<AudioClip>("Audio/bad"), ContentError);
-  std::filesystem::remove_all(cfg.dataDir);
 }
 
 TEST(AudioClipPcm, RejectsImpossibleFigures) {

@@ -114,12 +114,10 @@ TEST_F(Mixer, ChannelsGrowWithDemandAndComeBackWhenSoundsEnd) {
 }
 
 TEST_F(Mixer, ASecondEngineStaysSilentInsteadOfSharingTheDevice) {
-  EngineConfig cfg = AudioConfig(true);
-  Engine second(cfg);
-  auto* other = second.Get<AudioSystem>();
+  TestEngine second(AudioOptions(true));
+  auto* other = second->Get<AudioSystem>();
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->hasDevice());
-  std::filesystem::remove_all(cfg.dataDir);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
-#include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -40,17 +39,15 @@ std::string ResourcePath(const fs::path& relative) { return relative.parent_path
 
 class GameContent : public ::testing::Test {
  protected:
-  static zen::EngineConfig Config() {
-    zen::EngineConfig c = zen::testing::GameContentConfig();
-    c.dataDir = zen::testing::ScratchDataDir("content");
-    c.headless = true;
-    c.mute = true;
-    c.seed = 1;
-    return c;
-  }
-  GameContent() : engine(Config()) { engine.Start(); }
-  ~GameContent() override { fs::remove_all(engine.config().dataDir); }
-  zen::Engine engine;
+  GameContent()
+      : harness({.content = zen::testing::Content::Game,
+                 .startupHooks = true,
+                 .start = true,
+                 .seed = 1,
+                 .area = "content"}),
+        engine(harness.engine()) {}
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
 };
 
 TEST_F(GameContent, EverySceneTemplateAndDataAssetLoads) {

@@ -15,6 +15,7 @@
 #include "engine/input/actions.h"
 #include "engine/input/input_state.h"
 #include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/controls_text.h"
 
 namespace zen::testing {
@@ -27,12 +28,9 @@ class BindingsTest : public ::testing::Test {
     SetLogSink({});
     std::filesystem::remove_all(dir);
   }
-  std::unique_ptr<Engine> MakeEngine() {
-    EngineConfig cfg;
-    cfg.dataDir = dir;
-    cfg.runStartupHooks = false;
-    cfg.withoutSubsystems = {"render", "audio"};
-    return std::make_unique<Engine>(cfg);
+  // One run of the game on this test's data folder.
+  TestEngine MakeEngine() {
+    return TestEngine({.content = Content::None, .without = {"render", "audio"}, .dataDir = dir});
   }
   void WritePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }
   std::string ReadPrefs() {

@@ -20,7 +20,7 @@
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/how_to_play_window_popup.h"
 
 namespace zen::testing {
@@ -53,8 +53,7 @@ class VirtualPad {
 
 class SteeringTest : public ::testing::Test {
  protected:
-  SteeringTest() : engine(Config()) {
-    engine.Start();
+  SteeringTest() : harness(Options()), engine(harness.engine()) {
     // A returning player: the first-run how-to-play window would pause the level.
     Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
     SceneManager::LoadSceneAsync("_Gameplay");
@@ -64,28 +63,20 @@ class SteeringTest : public ::testing::Test {
       if (level == LogLevel::Error) errors.push_back(std::string(context) + ": " + std::string(message));
     });
   }
-  ~SteeringTest() override {
-    SetLogSink({});
-    VT_CharacterController::blockButton = false;
-    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    if (manager.Current()) manager.FinishCurrentLevel(false);
-    std::filesystem::remove_all(engine.config().dataDir);
+  ~SteeringTest() override { SetLogSink({}); }
+  static TestEngineOptions Options() {
+    return {.content = Content::Game,
+            .gamepads = true,
+            .startupHooks = true,
+            .start = true,
+            .seed = 5,
+            .area = "steering",
+            // A returning player: the first-run how-to-play window would pause the level.
+            .prepare = [](const std::filesystem::path& dir) {
+              std::ofstream(dir / "prefs.json") << R"({"HowToPlayWasShown":""})";
+            }};
   }
-  static EngineConfig Config() {
-    EngineConfig cfg = GameContentConfig();
-    cfg.dataDir = ScratchDataDir("steering");
-    std::filesystem::create_directories(cfg.dataDir);
-    // A returning player: the first-run how-to-play window would pause the level.
-    std::ofstream(cfg.dataDir / "prefs.json") << R"({"HowToPlayWasShown":""})";
-    cfg.seed = 5;
-    cfg.headless = true;
-    cfg.mute = true;
-    cfg.gamepads = true;
-    return cfg;
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
+  void Frame(int n = 1) { harness.Step(n); }
   void Push(RawInputEvent e) { InputState::Of(engine).Push(std::move(e)); }
   static RawInputEvent Key(const char* name, bool down) {
     RawInputEvent e{down ? RawInputEvent::Type::KeyDown : RawInputEvent::Type::KeyUp};
@@ -111,7 +102,8 @@ class SteeringTest : public ::testing::Test {
   }
   static int Direction(float degrees) { return degrees > 5 ? 1 : degrees < -5 ? -1 : 0; }
 
-  Engine engine;
+  TestEngine harness;
+  Engine& engine;
   std::vector<std::string> errors;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/platform/screen.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 namespace {
@@ -23,17 +24,10 @@ class WindowEventsDesktop : public ::testing::Test {
  protected:
   WindowEventsDesktop() { std::filesystem::create_directories(dir); }
   ~WindowEventsDesktop() override { std::filesystem::remove_all(dir); }
-  std::unique_ptr<Engine> Open() {
-    UseOffscreenVideo();
-    EngineConfig cfg;
-    cfg.dataDir = dir;
-    cfg.headless = false;
-    cfg.mute = true;
-    cfg.runStartupHooks = false;
-    cfg.windowWidth = 320;
-    cfg.windowHeight = 180;
-    cfg.withoutSubsystems = {"audio"};
-    return std::make_unique<Engine>(cfg);
+  // One run of the game on this test's data folder.
+  TestEngine Open() {
+    return TestEngine(
+        {.content = Content::None, .without = {"audio"}, .gpu = true, .width = 320, .height = 180, .dataDir = dir});
   }
   std::filesystem::path dir = ScratchDataDir("window");
 };

@@ -2,32 +2,24 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/core/engine.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 
+// The fixture's configuration, for tests of the engine's own construction.
 inline EngineConfig TestConfig(const std::string& dataRoot = ZENTHOS_TEST_DATA) {
-  EngineConfig cfg;
-  cfg.assetRoots = {dataRoot};
+  EngineConfig cfg = MakeTestConfig({.content = Content::None, .rootsBefore = {dataRoot}});
   cfg.dataDir = ScratchDataDir("test");
-  cfg.seed = 7;
-  cfg.headless = true;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
   return cfg;
 }
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : engine(TestConfig()) {}
-  ~EngineTest() override { std::filesystem::remove_all(engine.config().dataDir); }
-  void Frames(int n, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) engine.Frame(dt);
-  }
-  Engine engine;
+  EngineTest() : harness({.area = "test"}), engine(harness.engine()) {}
+  void Frames(int n, float dt = kFrameSeconds) { harness.Step(n, dt); }
+  TestEngine harness;
+  Engine& engine;
 };
 
 }  // namespace zen::testing

@@ -109,13 +109,10 @@ uint64_t StateHash(Engine& engine) {
 }
 
 uint64_t RunWanderers(uint64_t seed) {
-  EngineConfig cfg = TestConfig();
-  cfg.seed = seed;
-  Engine engine(cfg);
+  TestEngine harness({.seed = seed});
   for (int i = 0; i < 5; ++i) SceneObject::Create("w")->AddComponent<Wanderer>();
-  engine.RunFixed(300);
-  std::filesystem::remove_all(cfg.dataDir);
-  return StateHash(engine);
+  harness->RunFixed(300);
+  return StateHash(harness.engine());
 }
 
 TEST(Determinism, SameSeedGivesTheSameStateHash) {

@@ -63,9 +63,9 @@ class BrokenSceneTest : public ::testing::Test {
     }();
     return dir;
   }
-  BrokenSceneTest() : engine(TestConfig(Assets().string())) {}
-  ~BrokenSceneTest() override { std::filesystem::remove_all(engine.config().dataDir); }
-  Engine engine;
+  BrokenSceneTest() : harness({.content = Content::None, .rootsBefore = {Assets()}}), engine(harness.engine()) {}
+  TestEngine harness;
+  Engine& engine;
 };
 
 TEST_F(BrokenSceneTest, AFailedLoadIsLoggedAndLaterFramesAndLoadsRun) {

@@ -18,37 +18,28 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
 #include "save/settings.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace gameaudio_test {
 
-inline zen::EngineConfig Config(std::vector<std::filesystem::path> roots, bool device) {
-  zen::EngineConfig cfg;
-  cfg.assetRoots = std::move(roots);
-  cfg.dataDir = zen::testing::ScratchDataDir("gameaudio");
-  cfg.seed = 7;
-  cfg.headless = !device;
-  cfg.mute = !device;
-  cfg.runStartupHooks = false;
-  if (device) cfg.withoutSubsystems = {"window", "render"};  // sound only: no window needed
-  return cfg;
+// Only `roots` are searched; silent, or the real mixer on SDL's dummy driver.
+inline zen::testing::TestEngineOptions Options(std::vector<std::filesystem::path> roots, bool device) {
+  return {
+      .content = zen::testing::Content::None, .rootsBefore = std::move(roots), .sound = device, .area = "gameaudio"};
 }
 
 class AudioTest : public ::testing::Test {
  protected:
   explicit AudioTest(std::vector<std::filesystem::path> roots = {ZENTHOS_TEST_DATA, ZENTHOS_GENERATED_ASSETS_DIR},
                      bool device = false)
-      : engine(Config(std::move(roots), device)) {
+      : harness(Options(std::move(roots), device)), engine(harness.engine()) {
     zen::SetLogSink([this](zen::LogLevel level, std::string_view context, std::string_view message) {
       if (level == zen::LogLevel::Error) errors.push_back(std::string(context) + ": " + std::string(message));
     });
     Vantrel::Save::Settings::Load();
     Vantrel::Audio::AudioManager::InitializeManager();
   }
-  ~AudioTest() override {
-    zen::SetLogSink({});
-    std::filesystem::remove_all(engine.config().dataDir);
-  }
+  ~AudioTest() override { zen::SetLogSink({}); }
 
   Vantrel::Audio::AudioManager& manager() { return *Vantrel::Audio::AudioManager::Instance(); }
   zen::AudioSource& music() { return *manager().musicPlayer()->source(); }
@@ -58,9 +49,7 @@ class AudioTest : public ::testing::Test {
     zen::SceneManager::LoadScene(scene);
     engine.Frame(kDt);
   }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5); ++i) engine.Frame(kDt);
-  }
+  void Seconds(double s) { harness.RunFor(s, kDt); }
   std::vector<Vantrel::Audio::AudioSourceObject*> Sources() const {
     std::vector<Vantrel::Audio::AudioSourceObject*> out;
     for (auto& go : engine.objects())
@@ -70,7 +59,8 @@ class AudioTest : public ::testing::Test {
   }
 
   static constexpr float kDt = 1.0f / 64.0f;
-  zen::Engine engine;
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
   std::vector<std::string> errors;
 };
 

@@ -14,7 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/info_windows.h"
 
@@ -59,22 +59,12 @@ TEST(MenuSoundsContentTest, EveryAuthoredButtonAndToggleCarriesItsClick) {
 // The game as a player starts it, at the main menu, with the audio manager of its hooks.
 class MenuSoundsTest : public ::testing::Test {
  protected:
-  static zen::EngineConfig Config() {
-    zen::EngineConfig cfg = zen::testing::GameContentConfig();
-    cfg.dataDir = zen::testing::ScratchDataDir("menu-sounds");
-    cfg.seed = 7;
-    cfg.headless = true;
-    cfg.mute = true;
-    return cfg;
-  }
-  MenuSoundsTest() : engine(Config()) {
-    engine.Start();
+  MenuSoundsTest()
+      : harness({.content = zen::testing::Content::Game, .startupHooks = true, .start = true, .area = "menu-sounds"}),
+        engine(harness.engine()) {
     Frame();
   }
-  ~MenuSoundsTest() override { std::filesystem::remove_all(engine.config().dataDir); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
+  void Frame(int n = 1) { harness.Step(n); }
   zen::Button* ShownButton(const std::string& name) const {
     for (auto& go : engine.objects())
       if (go->name() == name && go->activeInHierarchy())
@@ -95,7 +85,8 @@ class MenuSoundsTest : public ::testing::Test {
     return out;
   }
 
-  zen::Engine engine;
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
 };
 
 TEST_F(MenuSoundsTest, TheSettingsButtonClicksAndTheSlidersMoveTheSound) {

@@ -12,33 +12,19 @@
 #include "gameplay/ship.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 
-inline EngineConfig GameConfig() {
-  EngineConfig cfg = zen::testing::GameContentConfig();
-  cfg.dataDir = ScratchDataDir("level");
-  cfg.seed = 5;
-  cfg.headless = true;
-  cfg.mute = true;
-  return cfg;
+inline TestEngineOptions LevelOptions() {
+  return {.content = Content::Game, .startupHooks = true, .start = true, .seed = 5, .area = "level"};
 }
 
 class LevelTest : public ::testing::Test {
  protected:
-  LevelTest() : engine(GameConfig()) {
-    engine.Start();
+  LevelTest() : harness(LevelOptions()), engine(harness.engine()) {
     // A returning player: the first-run how-to-play window would pause the level.
     Prefs::SetString("HowToPlayWasShown", "");
-  }
-  ~LevelTest() override {
-    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    // First, so that finishing the level below calls no handler of the finished test.
-    for (auto id : finishHandlers_) manager.OnLevelFinish.Unsubscribe(id);
-    if (manager.Current()) manager.FinishCurrentLevel(false);
-    manager.SetIsPaused(false);
-    std::filesystem::remove_all(engine.config().dataDir);
   }
 
   // Starts level `index` and runs frames until its planet has started the level.
@@ -50,15 +36,12 @@ class LevelTest : public ::testing::Test {
     ASSERT_TRUE(GameplayManager::instance) << "the planet of level " << index << " did not load";
   }
   // Hears the level manager's finish event for this test only: the manager outlives every
-  // test, and a handler left on it would point into a test that has ended.
+  // test, and the harness drops its handlers when the test's engine ends.
   template <class F>
   void OnLevelFinish(F&& handler) {
-    finishHandlers_.push_back(
-        Vantrel::Save::RuntimeLevelManager::Instance().OnLevelFinish.Subscribe(std::forward<F>(handler)));
+    Vantrel::Save::RuntimeLevelManager::Instance().OnLevelFinish.Subscribe(std::forward<F>(handler));
   }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
+  void Frame(int n = 1) { harness.Step(n); }
   SceneObject* Ship() { return SceneObject::Find("space_figher_01"); }
   // Puts the ship at `pos`, body and transform alike, and stops it.
   void Teleport(const Vec3& pos) {
@@ -70,11 +53,9 @@ class LevelTest : public ::testing::Test {
     ship->transform().SetPosition(pos);
   }
 
-  Engine engine;
+  TestEngine harness;
+  Engine& engine;
   std::shared_ptr<Vantrel::Save::RuntimeLevel> level;
-
- private:
-  std::vector<Event<const Vantrel::Save::LevelData&>::Id> finishHandlers_;
 };
 
 }  // namespace zen::testing

@@ -12,30 +12,15 @@
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 
-inline EngineConfig BareConfig() {
-  EngineConfig cfg = zen::testing::GameContentConfig();
-  cfg.dataDir = ScratchDataDir("hazards");
-  cfg.seed = 11;
-  cfg.headless = true;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  return cfg;
-}
-
 class BareTest : public ::testing::Test {
  protected:
-  BareTest() : engine(BareConfig()) {}
-  ~BareTest() override {
-    SetLogSink(nullptr);
-    std::filesystem::remove_all(engine.config().dataDir);
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
+  BareTest() : harness({.content = Content::Game, .seed = 11, .area = "hazards"}), engine(harness.engine()) {}
+  ~BareTest() override { SetLogSink(nullptr); }
+  void Frame(int n = 1) { harness.Step(n); }
   // Collects the log lines from here on.
   void CaptureLog() {
     SetLogSink([this](LogLevel, std::string_view, std::string_view message) { log.emplace_back(message); });
@@ -45,7 +30,8 @@ class BareTest : public ::testing::Test {
     for (auto& l : log) n += l == line ? 1 : 0;
     return n;
   }
-  Engine engine;
+  TestEngine harness;
+  Engine& engine;
   std::vector<std::string> log;
 };
 

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/windows/gameplay_window.h"
 
 namespace inlevel {
@@ -37,21 +37,19 @@ struct Pixels {
 bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
 TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem) {
-  zen::UseOffscreenVideo();
-  zen::EngineConfig cfg = zen::testing::GameContentConfig();
-  cfg.dataDir = zen::testing::ScratchDataDir("hud-gpu");
-  cfg.seed = 1;
-  cfg.headless = false;
-  cfg.mute = true;
-  cfg.windowWidth = 1280;
-  cfg.windowHeight = 720;
-  std::unique_ptr<zen::Engine> engine;
+  std::unique_ptr<zen::testing::TestEngine> harness;
   try {
-    engine = std::make_unique<zen::Engine>(cfg);
+    harness = std::make_unique<zen::testing::TestEngine>(
+        zen::testing::TestEngineOptions{.content = zen::testing::Content::Game,
+                                        .gpu = true,
+                                        .startupHooks = true,
+                                        .start = true,
+                                        .seed = 1,
+                                        .area = "hud-gpu"});
   } catch (const std::exception& e) {
     FAIL() << "no GPU engine through SDL's offscreen driver: " << e.what();
   }
-  engine->Start();
+  zen::Engine* engine = &harness->engine();
   zen::Prefs::SetString("HowToPlayWasShown", "");
   zen::SceneManager::LoadSceneAsync("_Gameplay");
   auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
@@ -97,8 +95,6 @@ TEST(HudGpu, ALevelInProgressShowsTheGaugeCreditsAndPlanetWhereTheLayoutPutsThem
   EXPECT_GT(rectOf(hud->_planetName.get()).yMax(), shot.height * 0.9f);
   EXPECT_LT(bar.y, shot.height * 0.15f);
   manager.FinishCurrentLevel(false);
-  engine.reset();
-  std::filesystem::remove_all(cfg.dataDir);
 }
 
 }  // namespace

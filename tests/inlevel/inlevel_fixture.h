@@ -15,29 +15,17 @@
 #include "engine/ui/rect_transform.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/how_to_play_window_popup.h"
 #include "ui/windows/base/windows_manager.h"
 
 namespace inlevel {
-
-inline zen::EngineConfig GameConfig(const std::filesystem::path& dataDir) {
-  zen::EngineConfig cfg = zen::testing::GameContentConfig();
-  cfg.dataDir = dataDir;
-  cfg.seed = 5;
-  cfg.headless = true;
-  cfg.mute = true;
-  return cfg;
-}
 
 class InLevelTest : public ::testing::Test {
  protected:
   InLevelTest() : dir_(zen::testing::ScratchDataDir("inlevel")) {}
   ~InLevelTest() override {
     engine_.reset();
-    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    if (manager.Current()) manager.FinishCurrentLevel(false);
-    manager.SetIsPaused(false);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -48,10 +36,13 @@ class InLevelTest : public ::testing::Test {
     auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
     if (manager.Current()) manager.FinishCurrentLevel(false);
     engine_.reset();
-    zen::EngineConfig cfg = GameConfig(dir_);
-    cfg.gamepads = gamepads;
-    engine_ = std::make_unique<zen::Engine>(cfg);
-    engine_->Start();
+    engine_ = std::make_unique<zen::testing::TestEngine>(
+        zen::testing::TestEngineOptions{.content = zen::testing::Content::Game,
+                                        .gamepads = gamepads,
+                                        .startupHooks = true,
+                                        .start = true,
+                                        .seed = 5,
+                                        .dataDir = dir_});
     if (returning) zen::Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   }
   // Loads the in-level scene and starts `index` as the level list does, then runs frames
@@ -72,15 +63,13 @@ class InLevelTest : public ::testing::Test {
   }
 
   static bool InScene(const char* name) { return zen::SceneManager::GetActiveScene().name() == name; }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine_->Frame(1.0f / 60.0f);
-  }
+  void Frame(int n = 1) { engine_->Step(n); }
   // Runs frames for `seconds` of real time (the headless clock).
-  void Seconds(float seconds) { Frame(static_cast<int>(seconds * 60.0f + 0.5f)); }
+  void Seconds(float seconds) { engine_->RunFor(seconds); }
 
   template <class T>
   T* Find() const {
-    for (auto& object : engine_->objects())
+    for (auto& object : engine().objects())
       if (auto* c = object->GetComponent<T>()) return c;
     return nullptr;
   }
@@ -114,15 +103,15 @@ class InLevelTest : public ::testing::Test {
     Push(up);
     Frame();
   }
-  void Push(zen::RawInputEvent e) { zen::InputState::Of(*engine_).Push(std::move(e)); }
+  void Push(zen::RawInputEvent e) { zen::InputState::Of(engine()).Push(std::move(e)); }
 
-  zen::Engine& engine() { return *engine_; }
+  zen::Engine& engine() const { return engine_->engine(); }
   const std::filesystem::path& dir() const { return dir_; }
   std::shared_ptr<Vantrel::Save::RuntimeLevel> level;
 
  private:
   std::filesystem::path dir_;
-  std::unique_ptr<zen::Engine> engine_;
+  std::unique_ptr<zen::testing::TestEngine> engine_;
 };
 
 }  // namespace inlevel

@@ -13,21 +13,23 @@
 #include "engine/platform/application.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "support/test_engine.h"
 
 namespace zen {
 namespace {
 
-EngineConfig Config(bool gpu) {
-  EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_ASSETS_DIR};
-  cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-input-test-" + std::to_string(::getpid()));
-  cfg.headless = !gpu;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  cfg.windowWidth = 200;
-  cfg.windowHeight = 100;
-  cfg.withoutSubsystems = {"audio"};
-  return cfg;
+using testing::Content;
+using testing::TestEngine;
+using testing::TestEngineOptions;
+
+TestEngineOptions Options(bool gpu) {
+  return {.content = Content::None,
+          .rootsBefore = {ZENTHOS_ASSETS_DIR},
+          .without = {"audio"},
+          .gpu = gpu,
+          .width = 200,
+          .height = 100,
+          .area = "input-test"};
 }
 
 using T = RawInputEvent::Type;
@@ -86,7 +88,8 @@ TEST(PointerState, SecondFingerDoesNotMoveThePointer) {
 }
 
 TEST(Keys, HeldAndPressedByNameFromAScript) {
-  Engine engine(Config(false));
+  TestEngine harness(Options(false));
+  Engine& engine = *harness;
   ScriptedInput::Play(ScriptedInput::FromJson(Json::parse(R"([
     {"t": 0.0, "type": "key", "key": "a", "down": true},
     {"t": 0.05, "type": "key", "key": "a", "down": false},
@@ -110,25 +113,22 @@ TEST(Keys, HeldAndPressedByNameFromAScript) {
   EXPECT_FALSE(ScriptedInput::isPlaying());
   EXPECT_THROW(ScriptedInput::FromJson(Json::parse(R"([{"t": 0, "type": "jump"}])")), ContentError);
   EXPECT_THROW(ScriptedInput::FromJson(Json::parse(R"([{"type": "down", "x": 1, "y": 2}])")), ContentError);
-  std::filesystem::remove_all(engine.config().dataDir);
 }
 
 // The real window: SDL events as the platform sees them.
 class WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseOffscreenVideo();
     try {
-      engine = std::make_unique<Engine>(Config(true));
+      harness = std::make_unique<TestEngine>(Options(true));
+      engine = &harness->engine();
     } catch (const std::exception& e) {
       FAIL() << "no window through SDL's offscreen driver: " << e.what();
     }
   }
-  void TearDown() override {
-    if (engine) std::filesystem::remove_all(engine->config().dataDir);
-  }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<TestEngine> harness;
+  Engine* engine = nullptr;
 };
 
 TEST_F(WindowEvents, ATapIsOnePressNotTwo) {

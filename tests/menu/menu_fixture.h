@@ -14,57 +14,40 @@
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 #include "ui/windows/base/windows_manager.h"
 #include "ui/windows/menu_windows.h"
 
 namespace zen::testing {
 
-inline EngineConfig MenuConfig(bool gpu, int width = 1920, int height = 1080) {
-  EngineConfig cfg = zen::testing::GameContentConfig();
-  cfg.assetRoots.insert(cfg.assetRoots.begin(), ZENTHOS_TEST_DATA);
-  cfg.dataDir = ScratchDataDir("menu");
-  cfg.seed = 7;
-  cfg.headless = !gpu;
-  cfg.mute = true;
-  cfg.windowWidth = width;
-  cfg.windowHeight = height;
-  cfg.withoutSubsystems = {"audio"};
-  return cfg;
+// This folder's content (the planet registry) over the game's, no sound.
+inline TestEngineOptions MenuOptions(bool gpu, int width = 1920, int height = 1080) {
+  return {.content = Content::Game,
+          .rootsBefore = {ZENTHOS_TEST_DATA},
+          .without = {"audio"},
+          .gpu = gpu,
+          .width = width,
+          .height = height,
+          .startupHooks = true,
+          .area = "menu"};
 }
 
 class MenuTest : public ::testing::Test {
  protected:
-  ~MenuTest() override {
-    auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
-    if (manager.Current()) manager.FinishCurrentLevel(false);
-    manager.SetIsPaused(false);
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  // Starts the game at the menu, after writing `saveJson` as the progress file when given.
+  // Starts the game at the menu on a fresh data folder, after writing `saveJson` as the
+  // progress file when given.
   void StartMenu(const std::string& saveJson = "", bool gpu = false, int width = 1920, int height = 1080) {
-    if (gpu) UseOffscreenVideo();
-    engine_.reset();
-    if (!dir_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
-    }
-    EngineConfig cfg = MenuConfig(gpu, width, height);
-    dir_ = cfg.dataDir;
-    std::filesystem::create_directories(dir_);
-    if (!saveJson.empty()) std::ofstream(dir_ / "save.json") << saveJson;
-    engine_ = std::make_unique<Engine>(cfg);
-    engine_->Start();
+    harness_.reset();
+    TestEngineOptions options = MenuOptions(gpu, width, height);
+    if (!saveJson.empty())
+      options.prepare = [saveJson](const std::filesystem::path& dir) { std::ofstream(dir / "save.json") << saveJson; };
+    options.start = true;
+    harness_ = std::make_unique<TestEngine>(std::move(options));
     Frame();
   }
-  void Frame(int n = 1, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) engine_->Frame(dt);
-  }
-  Engine& engine() { return *engine_; }
-  const std::filesystem::path& dataDir() const { return dir_; }
+  void Frame(int n = 1, float dt = kFrameSeconds) { harness_->Step(n, dt); }
+  Engine& engine() { return harness_->engine(); }
+  const std::filesystem::path& dataDir() const { return harness_->dataDir(); }
 
   static Vantrel::UI::Windows::Base::WindowsController& Controller() {
     return *Vantrel::UI::Windows::Base::WindowsManager::Instance()->controller();
@@ -85,13 +68,12 @@ class MenuTest : public ::testing::Test {
     return Window<Vantrel::UI::Windows::LevelListWindow>();
   }
   std::string ReadData(const char* file) const {
-    std::ifstream in(dir_ / file);
+    std::ifstream in(dataDir() / file);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
  private:
-  std::filesystem::path dir_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<TestEngine> harness_;
 };
 
 }  // namespace zen::testing

@@ -46,12 +46,10 @@ float GroundRadius(SceneObject& planet) {
 const PlanetGenerator* GeneratorOf(const SceneObject& go) { return go.GetComponent<PlanetGenerator>(); }
 
 TEST(PlanetRegistry, ListsTenPlanetsWithAPreviewEach) {
-  Engine engine(GameConfig());
-  engine.Start();
+  TestEngine harness(LevelOptions());
   ASSERT_NE(PlanetsDB::Instance(), nullptr);
   EXPECT_EQ(PlanetsDB::LevelsCount, kPlanets);
   EXPECT_EQ(PlanetsDB::Instance()->UIPlanets.size(), PlanetsDB::Instance()->ScenePlanets.size());
-  std::filesystem::remove_all(engine.config().dataDir);
 }
 
 TEST_P(PlanetContentTest, LoadsAndPlaysCleanlyWithSpacedSpheresAndItsOwnPreview) {

@@ -8,27 +8,23 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 namespace {
 
 class SkyTest : public ::testing::Test {
  protected:
-  static EngineConfig Config() {
-    // The render tests' small scene: a camera and a few meshes, no UI.
-    EngineConfig cfg;
-    cfg.assetRoots = {std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data",
-                      ZENTHOS_ASSETS_DIR};
-    cfg.dataDir = ScratchDataDir("sky");
-    cfg.headless = true;
-    cfg.mute = true;
-    cfg.runStartupHooks = false;
-    return cfg;
+  // The render tests' small scene: a camera and a few meshes, no UI.
+  static TestEngineOptions Options() {
+    return {.content = Content::None,
+            .rootsBefore = {std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data",
+                            ZENTHOS_ASSETS_DIR},
+            .area = "sky"};
   }
-  SkyTest() : engine(Config()) { engine.Start("render_test"); }
-  ~SkyTest() override { std::filesystem::remove_all(engine.config().dataDir); }
-  Engine engine;
+  SkyTest() : harness(Options()), engine(harness.engine()) { engine.Start("render_test"); }
+  TestEngine harness;
+  Engine& engine;
 };
 
 constexpr float kPixel = 0.00145f;  // 60 degrees over 720 rows

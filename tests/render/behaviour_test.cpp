@@ -48,12 +48,10 @@ class Claimer final : public Subsystem {
 
 class Behaviours : public ::testing::Test {
  protected:
-  Behaviours() : engine(RenderConfig(false, 200, 100)) {}
-  ~Behaviours() override { std::filesystem::remove_all(engine.config().dataDir); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
-  Engine engine;
+  Behaviours() : harness(RenderOptions(false, 200, 100)), engine(harness.engine()) {}
+  void Frames(int n) { harness.Step(n); }
+  TestEngine harness;
+  Engine& engine;
 };
 
 std::shared_ptr<AnimationClip> RiseClip() {

@@ -15,8 +15,7 @@ namespace {
 
 class Headless : public ::testing::Test {
  protected:
-  Headless() : engine(RenderConfig(false, 200, 100)) {}
-  ~Headless() override { std::filesystem::remove_all(engine.config().dataDir); }
+  Headless() : harness(RenderOptions(false, 200, 100)), engine(harness.engine()) {}
   Camera* MakeCamera(const std::string& name, const Vec3& pos, const Quat& rot = Identity()) {
     SceneObject* go = SceneObject::Create(name);
     go->transform().SetPositionAndRotation(pos, rot);
@@ -30,7 +29,8 @@ class Headless : public ::testing::Test {
     go->AddComponent<MeshRenderer>();
     return go;
   }
-  Engine engine;
+  TestEngine harness;
+  Engine& engine;
 };
 
 TEST_F(Headless, WorldToScreenAndBack) {

@@ -14,7 +14,7 @@ namespace zen::testing {
 namespace {
 
 TEST(PropertyBlock, OverridesOneRendererAndLeavesTheMaterialAlone) {
-  Engine engine(RenderConfig(false));
+  TestEngine harness(RenderOptions(false));
   auto material = std::make_shared<Material>();
   material->color = Color(0, 0, 1, 1);
   material->SetFloat("_Glow", 0.5f);
@@ -139,7 +139,8 @@ TEST(Textures, PixelUpdatesStayInsideTheTexture) {
 }
 
 TEST(Draw2DList, ClipsNestAndEachFrameStartsAfresh) {
-  Engine engine(RenderConfig(false));
+  TestEngine harness(RenderOptions(false));
+  Engine& engine = harness.engine();
   engine.Frame(1.0f / 60.0f);
   Draw2D& d = Draw2D::Current();
   d.PushClip({0, 0, 100, 100});

@@ -10,30 +10,26 @@
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace zen::testing {
 
-inline EngineConfig RenderConfig(bool gpu, int width = 320, int height = 180) {
-  EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_TEST_DATA, ZENTHOS_ASSETS_DIR, ZENTHOS_GENERATED_ASSETS_DIR};
-  cfg.uiFont = "fonts/DejaVuSans.ttf";
-  cfg.dataDir = ScratchDataDir("render-test");
-  cfg.seed = 11;
-  cfg.headless = !gpu;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  cfg.windowWidth = width;
-  cfg.windowHeight = height;
-  cfg.withoutSubsystems = {"audio"};
-  return cfg;
+// This folder's content over the game's (for its font), a small screen, no sound.
+inline TestEngineOptions RenderOptions(bool gpu, int width = 320, int height = 180) {
+  return {.rootsAfter = {ZENTHOS_ASSETS_DIR, ZENTHOS_GENERATED_ASSETS_DIR},
+          .without = {"audio"},
+          .gpu = gpu,
+          .width = width,
+          .height = height,
+          .seed = 11,
+          .area = "render-test",
+          .configure = [](EngineConfig& cfg) { cfg.uiFont = "fonts/DejaVuSans.ttf"; }};
 }
 
 // Makes a GPU engine; a failure (no EGL, no GL 3.3) is reported as a test failure.
-inline std::unique_ptr<Engine> MakeGpuEngine(int width = 320, int height = 180) {
-  UseOffscreenVideo();
+inline std::unique_ptr<TestEngine> MakeGpuEngine(int width = 320, int height = 180) {
   try {
-    return std::make_unique<Engine>(RenderConfig(true, width, height));
+    return std::make_unique<TestEngine>(RenderOptions(true, width, height));
   } catch (const std::exception& e) {
     ADD_FAILURE() << "no GPU engine through SDL's offscreen driver: " << e.what();
     return nullptr;

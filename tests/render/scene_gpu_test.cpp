@@ -16,20 +16,19 @@ namespace {
 class SceneGpu : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine = MakeGpuEngine();
-    ASSERT_NE(engine, nullptr);
+    harness = MakeGpuEngine();
+    ASSERT_NE(harness, nullptr);
+    engine = &harness->engine();
     engine->Start("render_test");
     for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60.0f);  // particles under way
-  }
-  void TearDown() override {
-    if (engine) std::filesystem::remove_all(engine->config().dataDir);
   }
   Vec2 ScreenOf(const char* name) {
     SceneObject* go = SceneObject::Find(name);
     EXPECT_NE(go, nullptr) << name;
     return go ? Vec2(Camera::main()->WorldToScreenPoint(go->transform().position())) : Vec2(0);
   }
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<TestEngine> harness;
+  Engine* engine = nullptr;
 };
 
 TEST_F(SceneGpu, PlanetInTheCentreClearColourAtTheCornersPreviewOnTheQuad) {

@@ -35,7 +35,8 @@ struct Broken {
 class ContentLimits : public ::testing::Test {
  protected:
   ScratchFolder data;
-  zen::Engine engine{GameConfig(data.path)};
+  zen::testing::TestEngine harness{GameOptions(data.path)};
+  zen::Engine& engine = *harness;
 
   // Loads `text` as the scene file "broken.json" and gives the ContentError's message.
   std::string LoadError(const std::string& text) {
@@ -91,7 +92,8 @@ TEST_F(ContentLimits, ValuesAtTheLimitsStillLoad) {
 TEST(ContentAtStart, ABrokenPlanetRegistryIsAContentErrorNamingItsFile) {
   ScratchFolder data, assets;
   WriteText(assets.path / "PlanetsDB.json", R"({"type":"PlanetsDB","ScenePlanets":[{"value":"x","myType":1e400}]})");
-  zen::Engine engine(GameConfig(data.path, assets.path));
+  zen::testing::TestEngine harness(GameOptions(data.path, assets.path));
+  zen::Engine& engine = *harness;
   try {
     engine.Start();
     FAIL() << "the game started on a broken registry";
@@ -106,7 +108,8 @@ TEST(ContentAtStart, ALevelWhosePlanetTemplateIsMissingIsAnErrorAndDoesNotStart)
   WriteText(assets.path / "PlanetsDB.json",
             R"({"type":"PlanetsDB","ScenePlanets":[{"value":"_Zenthos/Planets/Nowhere"}],
                                                   "UIPlanets":[{"value":"_Zenthos/Planets/Planet1_UI"}]})");
-  zen::Engine engine(GameConfig(data.path, assets.path));
+  zen::testing::TestEngine harness(GameOptions(data.path, assets.path));
+  zen::Engine& engine = *harness;
   engine.Start();
   LogCapture log;
   auto& manager = Vantrel::Save::RuntimeLevelManager::Instance();
@@ -135,10 +138,11 @@ TEST(ContentAtStart, BuildAndProjectFilesThatLinkOutOfTheAssetsAreRefused) {
   WriteText(outside.path / "project.json", R"({"layers":{"Stolen": 9}})");
   fs::create_symlink(outside.path / "build.json", assets.path / "build.json");
   fs::create_symlink(outside.path / "project.json", assets.path / "project.json");
-  zen::EngineConfig config = GameConfig(data.path);
-  config.assetRoots = {assets.path};
+  zen::testing::TestEngineOptions options = GameOptions(data.path);
+  options.configure = [&](zen::EngineConfig& config) { config.assetRoots = {assets.path}; };
   LogCapture log;
-  zen::Engine engine(config);
+  zen::testing::TestEngine harness(std::move(options));
+  zen::Engine& engine = *harness;
   EXPECT_TRUE(engine.buildList().empty());
   EXPECT_EQ(zen::Layers::NameToLayer("Stolen"), -1);
   int refusals = 0;

@@ -48,7 +48,7 @@ struct Mounted {
 void ExpectFailedWritesKeepOldFiles(const fs::path& dir, const std::string& reason) {
   const std::string oldSave = ReadText(dir / "save.json"), oldSettings = ReadText(dir / "settings.json");
   LogCapture log;
-  zen::Engine engine(GameConfig(dir));
+  zen::testing::TestEngine game(GameOptions(dir));
   StartGameHooks();
   ASSERT_NE(SaveFile::Data(), nullptr);
   EXPECT_EQ(SaveFile::Data()->Credits(), 40);
@@ -120,7 +120,7 @@ TEST(FailingWrites, APathInTheWay) {
   fs::create_directories(scratch.path / ("settings.json.tmp" + std::to_string(::getpid())));
   const std::string oldSave = ReadText(scratch.path / "save.json");
   LogCapture log;
-  zen::Engine engine(GameConfig(scratch.path));
+  zen::testing::TestEngine game(GameOptions(scratch.path));
   StartGameHooks();
   SaveFile::Data()->SetCredits(41);
   EXPECT_EQ(SaveFile::Data()->Credits(), 41);
@@ -136,7 +136,8 @@ TEST(UnusableDataFolder, IsReportedOnceAndTheGameGoesOn) {
   const fs::path file = scratch.path / "not-a-folder";
   WriteText(file, "x");
   LogCapture log;
-  zen::Engine engine(GameConfig(file / "data"));
+  zen::testing::TestEngine harness(GameOptions(file / "data"));
+  zen::Engine& engine = *harness;
   engine.Start();
   ASSERT_NE(SaveFile::Data(), nullptr);
   EXPECT_EQ(LinesWith(log, "cannot create the data folder " + (file / "data").string()), 1);
@@ -157,7 +158,7 @@ TEST(UnusableDataFolder, AReadOnlyFolderIsReportedAtStart) {
   Mounted ro(scratch.path / "ro", "tmpfs", "size=64k,ro");
   if (!ro.ok) GTEST_SKIP() << "cannot mount a read-only tmpfs here";
   LogCapture log;
-  zen::Engine engine(GameConfig(ro.dir));
+  zen::testing::TestEngine game(GameOptions(ro.dir));
   StartGameHooks();
   EXPECT_EQ(LinesWith(log, "cannot write in the data folder " + ro.dir.string() + ": Read-only file system"), 1);
 }

@@ -19,8 +19,8 @@
 #include "engine/core/startup.h"
 #include "save/save_file.h"
 #include "save/settings.h"
-#include "support/game_config.h"
 #include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -28,13 +28,8 @@ namespace fs = std::filesystem;
 using Vantrel::Save::SaveFile;
 using Vantrel::Save::Settings;
 
-zen::EngineConfig GameConfig(const fs::path& dir) {
-  zen::EngineConfig config = zen::testing::GameContentConfig();
-  config.dataDir = dir;
-  config.headless = true;
-  config.mute = true;
-  config.seed = 3;
-  return config;
+zen::testing::TestEngineOptions GameOptions(const fs::path& dir) {
+  return {.content = zen::testing::Content::Game, .startupHooks = true, .seed = 3, .dataDir = dir};
 }
 
 // The volume that stands for write number n: exact in a float, and different for n and n + 1.
@@ -47,7 +42,7 @@ void StartGameHooks() {
 // The child: starts the game on the folder, reports what it found, then writes progress
 // and settings until it is killed, reporting each completed pair of writes.
 [[noreturn]] void WriteUntilKilled(const fs::path& dir, int report) {
-  zen::Engine engine(GameConfig(dir));
+  zen::testing::TestEngine harness(GameOptions(dir));
   StartGameHooks();
   auto say = [report](const std::string& line) {
     if (::write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
@@ -166,8 +161,8 @@ TEST(KillDuringSave, EveryKillLeavesOldOrNewCompleteFilesAndTheGameStartsOnThem)
 
   // The game proper, with its first scene, starts on what the last kill left.
   {
-    zen::Engine engine(GameConfig(dir));
-    engine.Start();
+    zen::testing::TestEngine harness(GameOptions(dir));
+    harness->Start();
     EXPECT_EQ(SaveFile::Data()->Credits(), committed);
   }
   // Temporary files of the killed writers do not pile up: the last start removed them.

@@ -10,8 +10,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "support/game_config.h"
 #include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace robust_test {
 
@@ -27,15 +27,12 @@ inline std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The game's configuration with `dataDir`, and `extraAssets` searched before the game's own.
-inline zen::EngineConfig GameConfig(const fs::path& dataDir, const fs::path& extraAssets = {}) {
-  zen::EngineConfig config = zen::testing::GameContentConfig();
-  if (!extraAssets.empty()) config.assetRoots.insert(config.assetRoots.begin(), extraAssets);
-  config.dataDir = dataDir;
-  config.headless = true;
-  config.mute = true;
-  config.seed = 9;
-  return config;
+// The game on `dataDir` (the test's own), with `extraAssets` searched before its content.
+inline zen::testing::TestEngineOptions GameOptions(const fs::path& dataDir, const fs::path& extraAssets = {}) {
+  zen::testing::TestEngineOptions options{
+      .content = zen::testing::Content::Game, .startupHooks = true, .seed = 9, .dataDir = dataDir};
+  if (!extraAssets.empty()) options.rootsBefore = {extraAssets};
+  return options;
 }
 
 // Logged lines while it lives.

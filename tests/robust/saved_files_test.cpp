@@ -16,7 +16,7 @@ namespace {
 using Vantrel::Save::SaveFile;
 
 void StartOn(const fs::path& dir, const std::function<void()>& play) {
-  zen::Engine engine(GameConfig(dir));
+  zen::testing::TestEngine game(GameOptions(dir));
   for (auto* hook : zen::StartupHooks::Of(zen::StartupPhase::BeforeSceneLoad)) hook->run();
   play();
 }

@@ -193,7 +193,8 @@ TEST_F(LevelManagerTest, APickThatWinsFinishesBeforeThePickupIsReported) {
 TEST_F(LevelManagerTest, RestartReloadsTheActiveSceneAndStartsTheLastSelectedLevel) {
   for (const char* scene : {"_Gameplay", "_MainMenu"}) {
     SCOPED_TRACE(scene);
-    zen::Engine sceneEngine(save_test::TestConfig());
+    zen::testing::TestEngine sceneHarness(save_test::TestOptions());
+    zen::Engine& sceneEngine = sceneHarness.engine();
     SaveFile::LoadSaveFile();
     SaveFile::Data()->SetLastSelectedLevel(2);
     LevelProbe::seen.clear();

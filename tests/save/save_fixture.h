@@ -11,22 +11,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 namespace save_test {
 
 namespace fs = std::filesystem;
 
-inline zen::EngineConfig TestConfig(bool runStartupHooks = false) {
-  zen::EngineConfig cfg;
-  cfg.assetRoots = {ZENTHOS_TEST_DATA};
-  cfg.dataDir = zen::testing::ScratchDataDir("save-test");
-  cfg.seed = 7;
-  cfg.headless = true;
-  cfg.mute = true;
-  cfg.runStartupHooks = runStartupHooks;
-  return cfg;
-}
+inline zen::testing::TestEngineOptions TestOptions() { return {.area = "save-test"}; }
 
 inline void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -43,13 +34,13 @@ inline std::optional<std::string> ReadText(const fs::path& path) {
 
 class DataDirTest : public ::testing::Test {
  protected:
-  DataDirTest() : engine(TestConfig()) { fs::create_directories(dir()); }
-  ~DataDirTest() override { fs::remove_all(dir()); }
+  DataDirTest() : harness(TestOptions()), engine(harness.engine()) {}
 
   fs::path dir() const { return engine.config().dataDir; }
   fs::path file(const std::string& name) const { return dir() / name; }
 
-  zen::Engine engine;
+  zen::testing::TestEngine harness;
+  zen::Engine& engine;
 };
 
 }  // namespace save_test

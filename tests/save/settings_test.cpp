@@ -141,13 +141,13 @@ TEST_F(SettingsTest, SaveBeforeAnythingIsLoadedWritesNothing) {
 TEST_F(SettingsTest, EachEngineUsesItsOwnDataFolder) {
   LoadFrom(R"({"MusicVolume":0.9})");
   {
-    zen::Engine other(save_test::TestConfig());
+    zen::testing::TestEngine otherHarness(save_test::TestOptions());
+    zen::Engine& other = otherHarness.engine();
     Settings& s = Load();
     EXPECT_EQ(s.MusicVolume(), 0.2f);
     s.SetMusicVolume(0.3f);
     Settings::Save();
     EXPECT_EQ(ReadText(other.config().dataDir / "settings.json"), R"({"EffectsVolume":1.0,"MusicVolume":0.3})");
-    std::filesystem::remove_all(other.config().dataDir);
   }
   EXPECT_EQ(Load().MusicVolume(), 0.9f);
   EXPECT_EQ(ReadText(path()), R"({"MusicVolume":0.9})");

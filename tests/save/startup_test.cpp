@@ -31,13 +31,15 @@ TEST(StartupTest, AStartAndQuitWithoutChangesLeavesBothFilesUntouched) {
       "{ \"LastSelectedLevel\": 1, \"credits\": 340,\n  \"levelData\": {\"0\": {\"stars\": 2, \"index\": 0, "
       "\"isSucceeded\": true}}, \"lastLevel\": 1 }\n";
   const std::string settings = "{\"MusicVolume\": 0.50, \"EffectsVolume\": 0.25}\n";
-  zen::EngineConfig cfg = save_test::TestConfig(/*runStartupHooks=*/true);
-  std::filesystem::create_directories(cfg.dataDir);
-  WriteText(cfg.dataDir / "save.json", save);
-  WriteText(cfg.dataDir / "settings.json", settings);
-  const auto saveTime = std::filesystem::last_write_time(cfg.dataDir / "save.json");
+  // The folder outlives the engine, to be looked at after the run.
+  const std::filesystem::path dataDir = zen::testing::ScratchDataDir("save-test");
+  std::filesystem::create_directories(dataDir);
+  WriteText(dataDir / "save.json", save);
+  WriteText(dataDir / "settings.json", settings);
+  const auto saveTime = std::filesystem::last_write_time(dataDir / "save.json");
   {
-    zen::Engine engine(cfg);
+    zen::testing::TestEngine harness({.startupHooks = true, .dataDir = dataDir});
+    zen::Engine& engine = harness.engine();
     engine.Start("_MainMenu");
     ASSERT_NE(SaveFile::Data(), nullptr);
     EXPECT_EQ(SaveFile::Data()->Credits(), 340);
@@ -47,15 +49,15 @@ TEST(StartupTest, AStartAndQuitWithoutChangesLeavesBothFilesUntouched) {
     EXPECT_EQ(Settings::Instance()->EffectsVolume(), 0.25f);
     engine.RunFixed(30);
   }
-  EXPECT_EQ(ReadText(cfg.dataDir / "save.json"), save);
-  EXPECT_EQ(ReadText(cfg.dataDir / "settings.json"), settings);
-  EXPECT_EQ(std::filesystem::last_write_time(cfg.dataDir / "save.json"), saveTime);
+  EXPECT_EQ(ReadText(dataDir / "save.json"), save);
+  EXPECT_EQ(ReadText(dataDir / "settings.json"), settings);
+  EXPECT_EQ(std::filesystem::last_write_time(dataDir / "save.json"), saveTime);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(cfg.dataDir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("save") || name.starts_with("settings")) names.push_back(name);  // no copies, no leftovers
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"save.json", "settings.json"}));
-  std::filesystem::remove_all(cfg.dataDir);
+  std::filesystem::remove_all(dataDir);
 }

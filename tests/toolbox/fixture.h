@@ -9,29 +9,20 @@
 
 #include "engine/core/engine.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = zen::testing::ScratchDataDir("toolbox");
-    std::filesystem::create_directories(dir_);
-    zen::EngineConfig cfg = zen::testing::GameContentConfig();
-    cfg.dataDir = dir_;
-    cfg.seed = 7;
-    cfg.assetRoots.push_back(ZENTHOS_TEST_DATA);
-    cfg.runStartupHooks = false;
-    cfg.withoutSubsystems = {"window", "render", "audio", "tween", "input", "ui"};
-    engine_ = std::make_unique<zen::Engine>(cfg);
+    harness_ = std::make_unique<zen::testing::TestEngine>(
+        zen::testing::TestEngineOptions{.content = zen::testing::Content::Game,
+                                        .rootsAfter = {ZENTHOS_TEST_DATA},
+                                        .without = {"window", "render", "audio", "tween", "input", "ui"},
+                                        .area = "toolbox"});
   }
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  zen::Engine& engine() { return *engine_; }
+  void TearDown() override { harness_.reset(); }
+  zen::Engine& engine() { return harness_->engine(); }
 
  private:
-  std::filesystem::path dir_;
-  std::unique_ptr<zen::Engine> engine_;
+  std::unique_ptr<zen::testing::TestEngine> harness_;
 };

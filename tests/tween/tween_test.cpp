@@ -11,35 +11,27 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
-#include "support/game_config.h"
+#include "support/test_engine.h"
 
 namespace {
 
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("zenthos_tween_" + std::to_string(::getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    zen::EngineConfig cfg = zen::testing::GameContentConfig();
-    cfg.dataDir = dir_;
-    cfg.runStartupHooks = false;
-    cfg.withoutSubsystems = {"window", "render", "audio", "physics", "input", "input.pointer_objects", "ui"};
-    engine_ = std::make_unique<zen::Engine>(cfg);
+    harness_ = std::make_unique<zen::testing::TestEngine>(zen::testing::TestEngineOptions{
+        .content = zen::testing::Content::Game,
+        .without = {"window", "render", "audio", "physics", "input", "input.pointer_objects", "ui"},
+        .area = "tween"});
+    engine_ = &harness_->engine();
     object_ = zen::SceneObject::Create("Target");
   }
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { harness_.reset(); }
   // Frames longer than the engine's longest simulated frame (0.25 s) would be cut short.
-  void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) engine_->Frame(dt);
-  }
+  void Frames(int n, float dt) { harness_->Step(n, dt); }
   float ScaleX() const { return object_->transform().localScale().x; }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<zen::Engine> engine_;
+  std::unique_ptr<zen::testing::TestEngine> harness_;
+  zen::Engine* engine_ = nullptr;
   zen::SceneObject* object_ = nullptr;
 };
 

@@ -36,8 +36,9 @@ bool Is(const Rgba& c, const Color& want) {
 }
 
 TEST(SampleCanvas, WidgetsAppearWhereTheyArePlaced) {
-  auto engine = MakeGpuEngine(960, 540);
-  ASSERT_NE(engine, nullptr);
+  auto harness = MakeGpuEngine(960, 540);
+  ASSERT_NE(harness, nullptr);
+  Engine* engine = &harness->engine();
   auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
   auto* back = Add("Background", *canvas, {0, 0}, {0, 0}, {0.1f, 0.1f, 0.1f});
   back->SetAnchorMin({0, 0});

@@ -15,29 +15,22 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "support/game_config.h"
-#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = zen::testing::ScratchDataDir("ui");
-    std::filesystem::create_directories(dir_);
-    zen::EngineConfig cfg = zen::testing::GameContentConfig();
-    cfg.dataDir = dir_;
-    cfg.seed = 3;
-    cfg.runStartupHooks = false;
-    cfg.windowWidth = 1920;
-    cfg.windowHeight = 1080;
-    cfg.withoutSubsystems = {"window", "render", "audio"};
-    engine_ = std::make_unique<zen::Engine>(cfg);
+    harness_ = std::make_unique<zen::testing::TestEngine>(
+        zen::testing::TestEngineOptions{.content = zen::testing::Content::Game,
+                                        .without = {"window", "render", "audio"},
+                                        .width = 1920,
+                                        .height = 1080,
+                                        .seed = 3,
+                                        .area = "ui"});
   }
-  void TearDown() override {
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  zen::Engine& engine() { return *engine_; }
-  void Frame(float dt = 1.0f / 60.0f) { engine_->Frame(dt); }
+  void TearDown() override { harness_.reset(); }
+  zen::Engine& engine() { return harness_->engine(); }
+  void Frame(float dt = zen::testing::kFrameSeconds) { harness_->Step(1, dt); }
 
   // A root canvas covering the screen.
   zen::Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0) {
@@ -83,7 +76,6 @@ class UiTest : public ::testing::Test {
   }
 
  private:
-  void Push(zen::RawInputEvent e) { zen::InputState::Of(*engine_).queue.push_back(e); }
-  std::filesystem::path dir_;
-  std::unique_ptr<zen::Engine> engine_;
+  void Push(zen::RawInputEvent e) { zen::InputState::Of(engine()).queue.push_back(e); }
+  std::unique_ptr<zen::testing::TestEngine> harness_;
 };

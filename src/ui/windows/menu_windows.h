@@ -18,6 +18,8 @@ class SplashScreenWindow final : public Base::WindowBase {
   void PlayButtonBehaviour();
   // Whether the splash has been shown in this process.
   static bool IsSplashScreenLoaded() { return _isSplashScreenLoaded; }
+  // The splash shows again, as in a new process.
+  static void ResetClassState() { _isSplashScreenLoaded = false; }
 
   zen::Ref<zen::Button> _play;  // authored
 
