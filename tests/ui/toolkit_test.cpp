@@ -333,12 +333,12 @@ TEST_F(ListTest, AFlickWhileTheGameIsPausedComesToRestAtTheEndOfTheList) {
   ASSERT_LT(scroll->velocity.x, -1000);
   for (int i = 0; i < 600; ++i) Frame();  // ten seconds of real time
   EXPECT_EQ(scroll->velocity.x, 0.0f) << "the glide has ended";
-  const float end = 1000 - content->sizeDelta.x;  // the last card at the viewport's right edge
+  const float end = 1000 - content->sizeDelta().x;  // the last card at the viewport's right edge
   ASSERT_LT(end, -1000);
-  EXPECT_NEAR(content->anchoredPosition.x, end, 1.0f) << "back inside the list, not past its end";
-  const float rest = content->anchoredPosition.x;
+  EXPECT_NEAR(content->anchoredPosition().x, end, 1.0f) << "back inside the list, not past its end";
+  const float rest = content->anchoredPosition().x;
   Frame();
-  EXPECT_EQ(content->anchoredPosition.x, rest) << "and still";
+  EXPECT_EQ(content->anchoredPosition().x, rest) << "and still";
 }
 
 TEST_F(UiTest, TextWrapsAtWordsToItsWidth) {
