@@ -111,6 +111,41 @@ struct Vertex2D {
   Vec4 color;
 };
 
+// A vertex buffer rewritten every frame, in place: its storage is only reallocated to
+// grow, in powers of two. Handing the driver a new size with every upload makes it
+// allocate fresh storage each time, and the sizes that come and go leave the heap in
+// pieces it never gives back. Each use has its own buffer so their sizes do not alternate.
+class StreamBuffer {
+ public:
+  void Create() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+  }
+  void Destroy() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    vao_ = vbo_ = 0;
+    capacity_ = 0;
+  }
+  // Binds the buffer with its vertex array and fills it with `bytes` of `data`.
+  void Upload(const void* data, size_t bytes) {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (bytes > capacity_) {
+      size_t grown = capacity_ ? capacity_ : kMinBytes;
+      while (grown < bytes) grown *= 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grown), nullptr, GL_STREAM_DRAW);
+      capacity_ = grown;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
+ private:
+  static constexpr size_t kMinBytes = 64 * 1024;
+  GLuint vao_ = 0, vbo_ = 0;
+  size_t capacity_ = 0;
+};
+
 // A run of 2D quads drawn with one call: the state comes from its first quad.
 struct Batch2D {
   const Quad2D* first = nullptr;
@@ -126,8 +161,8 @@ class GlBackend final : public RenderBackend {
     quadsColor_.Build(shaders::k2DVertex, shaders::k2DColorFragment, window.isGles(), "2D colour");
     quadsTexture_.Build(shaders::k2DVertex, shaders::k2DTextureFragment, window.isGles(), "2D texture");
     quadsAlpha_.Build(shaders::k2DVertex, shaders::k2DAlphaFragment, window.isGles(), "2D glyph");
-    glGenVertexArrays(1, &streamVao_);
-    glGenBuffers(1, &streamVbo_);
+    quadsStream_.Create();
+    particlesStream_.Create();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string_view(driver) == "offscreen") framesInFlight_ = 0;
     CheckErrors("set-up");
@@ -135,8 +170,8 @@ class GlBackend final : public RenderBackend {
   ~GlBackend() override {
     if (!token_->alive) return;
     for (GLsync f : inFlight_) glDeleteSync(f);
-    glDeleteVertexArrays(1, &streamVao_);
-    glDeleteBuffers(1, &streamVbo_);
+    quadsStream_.Destroy();
+    particlesStream_.Destroy();
   }
 
   bool CreateTarget(RenderTexture& rt) override {
@@ -282,9 +317,7 @@ class GlBackend final : public RenderBackend {
       glUniform2f(p->Loc("u_screen"), static_cast<float>(w), static_cast<float>(h));
       glUniform1i(p->Loc("u_texture"), 0);
     }
-    glBindVertexArray(streamVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(Vertex2D), verts.data(), GL_STREAM_DRAW);
+    quadsStream_.Upload(verts.data(), verts.size() * sizeof(Vertex2D));
     const GLsizei stride = sizeof(Vertex2D);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
@@ -499,9 +532,7 @@ class GlBackend final : public RenderBackend {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(streamVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(ParticleVertex), verts.data(), GL_STREAM_DRAW);
+    particlesStream_.Upload(verts.data(), verts.size() * sizeof(ParticleVertex));
     const GLsizei stride = sizeof(ParticleVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -601,7 +632,7 @@ class GlBackend final : public RenderBackend {
   bool particlesTried_ = false, particlesBuilt_ = false;
   std::vector<Vertex2D> verts2d_;
   std::vector<Batch2D> batches2d_;
-  GLuint streamVao_ = 0, streamVbo_ = 0;
+  StreamBuffer quadsStream_, particlesStream_;
   int frameErrors_ = 0;
   static constexpr GLuint64 kFenceTimeoutNs = 2'000'000'000;
   std::deque<GLsync> inFlight_;
