@@ -37,6 +37,35 @@ TEST_F(Mixer, SourceVolumeReachesItsChannel) {
   }
 }
 
+// What the device receives: each clip frame as one stereo frame of the device, left then
+// right, whether the clip is mono, stereo or at another rate.
+TEST_F(Mixer, ChannelGetsTheClipInTheDeviceLayout) {
+  ASSERT_EQ(audio().output()->deviceChannels(), 2);
+  const int rate = audio().output()->frequency();
+  const struct {
+    const char* what;
+    int channels, frequency;
+  } cases[] = {{"mono", 1, rate}, {"stereo", 2, rate}, {"mono at half rate", 1, rate / 2}};
+  for (auto c : cases) {
+    const int frames = 400;
+    std::vector<int16_t> pcm(static_cast<size_t>(frames * c.channels));
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(c.channels == 2 && i % 2 ? -1000 : 1000);
+    auto* s = Source(AudioClip::FromPcm(std::move(pcm), c.frequency, c.channels, c.what), false);
+    s->Play();
+    ASSERT_GE(s->mixerChannel(), 0) << c.what;
+    const Mix_Chunk* chunk = Mix_GetChunk(s->mixerChannel());
+    ASSERT_NE(chunk, nullptr) << c.what;
+    const size_t deviceFrames = chunk->alen / (2 * sizeof(int16_t));
+    const size_t expected = static_cast<size_t>(frames) * rate / c.frequency;
+    EXPECT_NEAR(static_cast<double>(deviceFrames), static_cast<double>(expected), 4.0) << c.what;
+    int16_t frame[2];
+    SDL_memcpy(frame, chunk->abuf + 8 * sizeof(frame), sizeof frame);  // past any resampler ramp-in
+    EXPECT_NEAR(frame[0], 1000, 40) << c.what << ": left";
+    EXPECT_NEAR(frame[1], c.channels == 2 ? -1000 : 1000, 40) << c.what << ": right";
+    s->Stop();
+  }
+}
+
 TEST_F(Mixer, LoopingClipKeepsItsChannelPlayingPastItsLength) {
   auto* loop = Source(SilentClip(0.05), true);
   auto* once = Source(SilentClip(0.05), false);

@@ -58,6 +58,9 @@ struct Canvas {
       bytes[i * 4 + 2] = to8(px[i].b);
       bytes[i * 4 + 3] = to8(px[i].a);
     }
+    // Unfiltered rows: these images are mostly flat or black, so the file stays as small and
+    // the game skips the per-row unfiltering when it decodes them at start-up.
+    stbi_write_force_png_filter = 0;
     return stbi_write_png(file.string().c_str(), w, h, 4, bytes.data(), w * 4) != 0;
   }
 };

@@ -15,7 +15,9 @@ namespace zen {
 namespace {
 constexpr int kRequestedFrequency = 44100;
 constexpr int kRequestedChannels = 2;
-constexpr int kChunkFrames = 1024;
+// 512 frames (11.6 ms) keeps effects responsive; SDL also sleeps two buffers' worth when it
+// closes the device, which a longer buffer would add to every quit.
+constexpr int kChunkFrames = 512;
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 
@@ -69,10 +71,34 @@ MixerOutput::~MixerOutput() {
   gDeviceOpen = false;
 }
 
+// Our clips are 16-bit at the device rate, mono or stereo: widening them by hand skips the
+// audio stream's general resampling path, which costs noticeably on a long music track.
+std::shared_ptr<std::vector<uint8_t>> MixerOutput::CopiedForDevice(const AudioClip& clip) const {
+  const bool sameChannels = clip.channels() == deviceChannels_;
+  const bool monoToStereo = clip.channels() == 1 && deviceChannels_ == 2;
+  if (format_ != AUDIO_S16SYS || clip.frequency() != frequency_ || !(sameChannels || monoToStereo)) return nullptr;
+  const std::vector<int16_t>& pcm = clip.pcm();
+  auto bytes = std::make_shared<std::vector<uint8_t>>(pcm.size() * sizeof(int16_t) * (monoToStereo ? 2 : 1));
+  if (sameChannels) {
+    SDL_memcpy(bytes->data(), pcm.data(), bytes->size());
+  } else {
+    uint8_t* out = bytes->data();
+    for (size_t i = 0; i < pcm.size(); ++i) {
+      const int16_t frame[2] = {pcm[i], pcm[i]};
+      SDL_memcpy(out + i * sizeof frame, frame, sizeof frame);
+    }
+  }
+  return bytes;
+}
+
 std::shared_ptr<std::vector<uint8_t>> MixerOutput::ConvertedFor(const std::shared_ptr<const AudioClip>& clip) {
   auto it = converted_.find(clip.get());
   if (it != converted_.end() && it->second.clip.lock() == clip) return it->second.bytes;
   if (clip->pcm().empty()) return nullptr;
+  if (auto bytes = CopiedForDevice(*clip)) {
+    converted_[clip.get()] = Converted{clip, bytes};
+    return bytes;
+  }
   SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
                                                format_, static_cast<Uint8>(deviceChannels_), frequency_);
   if (!stream) {

@@ -58,6 +58,7 @@ class MixerOutput {
 
   MixerOutput() = default;
   std::shared_ptr<std::vector<uint8_t>> ConvertedFor(const std::shared_ptr<const AudioClip>& clip);
+  std::shared_ptr<std::vector<uint8_t>> CopiedForDevice(const AudioClip& clip) const;
   bool Start(int channel, const std::shared_ptr<const AudioClip>& clip, float offsetSeconds, bool loop);
   void StopChannel(int channel);
   int FreeChannel();

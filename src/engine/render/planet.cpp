@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/render/mesh.h"
 
@@ -21,15 +22,16 @@ void Icosahedron(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
 }
 
 void Subdivide(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
-  std::map<std::pair<uint32_t, uint32_t>, uint32_t> mid;
+  // Each edge of a closed mesh is shared by two triangles: idx.size() / 2 edges in all.
+  std::unordered_map<uint64_t, uint32_t> mid;
+  mid.reserve(idx.size() / 2);
+  v.reserve(v.size() + idx.size() / 2);
   auto midpoint = [&](uint32_t a, uint32_t b) {
-    auto key = std::minmax(a, b);
-    auto it = mid.find(key);
-    if (it != mid.end()) return it->second;
-    v.push_back(glm::normalize(v[a] + v[b]));
-    uint32_t i = static_cast<uint32_t>(v.size() - 1);
-    mid.emplace(key, i);
-    return i;
+    const auto [lo, hi] = std::minmax(a, b);
+    const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
+    auto [it, added] = mid.try_emplace(key, static_cast<uint32_t>(v.size()));
+    if (added) v.push_back(glm::normalize(v[a] + v[b]));
+    return it->second;
   };
   std::vector<uint32_t> out;
   out.reserve(idx.size() * 4);
