@@ -27,8 +27,12 @@ struct ParticleHit {
 };
 using ParticleCollisionQuery =
     std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, uint32_t mask)>;
-// Installed by default over the physics layer's raycast; tests may replace it.
-void SetParticleCollisionQuery(ParticleCollisionQuery query);
+// Whether anything on `mask` may lie in the box from `min` to `max`; false lets a system skip
+// the segment queries of all its particles at once. Without one, every segment is queried.
+using ParticleCollisionProbe = std::function<bool(const Vec3& min, const Vec3& max, uint32_t mask)>;
+// Installed by default over the physics layer's raycast and broadphase; tests may replace
+// them (a query set alone comes without a probe).
+void SetParticleCollisionQuery(ParticleCollisionQuery query, ParticleCollisionProbe probe = {});
 
 class ParticleSystem final : public Component {
   ZEN_OBJECT(ParticleSystem, Component)
@@ -74,9 +78,11 @@ class ParticleSystem final : public Component {
   void OnDisable() override;
 
  private:
-  void Spawn();
-  void Collide(std::vector<Vec3>& previous);
+  void Spawn(const Vec3& origin, const Quat& rotation);
+  void Collide();
+  bool MayCollide() const;
   std::vector<Particle> particles_;
+  std::vector<Vec3> previous_;  // positions before this step, while colliding
   float emitAccumulator_ = 0;
   bool playing_ = false;
   RenderWorld* world_ = nullptr;
