@@ -112,16 +112,24 @@ float ParticleSystem::SizeAt(const Particle& p) const {
   return size + (endSize - size) * k;
 }
 
+// Headless, where a particle is matters only when it can collide: a system without
+// collisions then keeps just the ages, so emission, counts and deaths go on as when drawn.
+bool ParticleSystem::Moves() const { return collision || !world_ || world_->backend; }
+
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   if (collision) {
     previous_.clear();
     for (auto& p : particles_) previous_.push_back(p.position);
   }
-  for (auto& p : particles_) {
-    p.age += dt;
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
+  if (Moves()) {
+    for (auto& p : particles_) {
+      p.age += dt;
+      p.velocity += gravity * dt;
+      p.position += p.velocity * dt;
+    }
+  } else {
+    for (auto& p : particles_) p.age += dt;
   }
   if (collision) {
     Ref<ParticleSystem> alive(this);

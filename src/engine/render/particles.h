@@ -4,7 +4,8 @@
 // camera-facing billboards. With `collision` on, each particle's motion is tested against
 // the physics colliders on `collidesWith`; a hit kills the particle and calls
 // OnParticleCollision on the behaviours of this object (with the object hit) and of the
-// object hit (with this object), at most once per pair and frame.
+// object hit (with this object), at most once per pair and frame. With no render backend
+// (headless) a system without collisions does not move its particles: nothing looks at them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,7 @@ class ParticleSystem final : public Component {
   void Spawn(const Vec3& origin, const Quat& rotation);
   void Collide();
   bool MayCollide() const;
+  bool Moves() const;
   std::vector<Particle> particles_;
   std::vector<Vec3> previous_;  // positions before this step, while colliding
   float emitAccumulator_ = 0;
