@@ -136,7 +136,10 @@ void ParticleSystem::Simulate(float dt) {
     Collide();
     if (!alive) return;  // a collision callback destroyed this system at once
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  auto dead = [](const Particle& p) { return p.age >= p.lifetime; };
+  // The oldest lead the list, so most deaths come off its front in one block move.
+  particles_.erase(particles_.begin(), std::find_if_not(particles_.begin(), particles_.end(), dead));
+  std::erase_if(particles_, dead);
   if (isEmitting() && rate > 0) {
     emitAccumulator_ += rate * dt;
     int n = static_cast<int>(emitAccumulator_);
