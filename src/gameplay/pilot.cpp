@@ -95,9 +95,19 @@ Survey Look() {
 // to turn away to (-1 left, +1 right).
 int Pilot::DodgeMovingThreats(const Transform& ship, float speed, const std::vector<MovingThreat>& threats) const {
   const Vec3 pos = ship.position(), fwd = ship.forward(), right = ship.right();
+  // Only threats that could close the distance within the foresight at their speed and
+  // the ship's are followed step by step (with slack for rounding, so none is missed).
+  std::vector<const MovingThreat*> near;
+  near.reserve(threats.size());
+  for (const MovingThreat& th : threats) {
+    const float reach = (glm::length(th.velocity) + std::abs(speed)) * kForesight;
+    if (glm::distance(th.position, pos) - reach < th.radius + kShipRadius + 1.2f + 0.5f) near.push_back(&th);
+  }
+  if (near.empty()) return 0;
   for (float tau = 0; tau <= kForesight; tau += kForesightStep) {
     const Vec3 shipAt = pos + fwd * speed * tau;
-    for (const MovingThreat& th : threats) {
+    for (const MovingThreat* threat : near) {
+      const MovingThreat& th = *threat;
       const Vec3 at = th.position + th.velocity * tau;
       const float clearance = th.radius + kShipRadius + 1.2f;
       if (glm::distance(at, shipAt) < clearance) return glm::dot(at - shipAt, right) > 0 ? -1 : 1;

@@ -182,5 +182,31 @@ TEST(PhysicsGeometry, RayAgainstBoxesAndCapsules) {
   }
 }
 
+TEST_F(PhysicsTest, MayHitBoxSeesOnlyCollidersOnTheMaskWhoseBoundsReachIn) {
+  Sphere("ship", Vec3(0), 1, 10);
+  Sphere("ground", Vec3(20, 0, 0), 1, 0);
+  Sphere("zone", Vec3(-20, 0, 0), 1, 10, true);
+  const auto ignore = QueryTriggerInteraction::Ignore, collide = QueryTriggerInteraction::Collide;
+  struct Case {
+    const char* name;
+    Vec3 min, max;
+    int mask;
+    QueryTriggerInteraction triggers;
+    bool expected;
+  } cases[] = {
+      {"box around the ship", Vec3(-0.5f), Vec3(0.5f), 1 << 10, ignore, true},
+      {"box touching the ship's bounds only", Vec3(0.9f), Vec3(2), 1 << 10, ignore, true},
+      {"ship off the mask", Vec3(-0.5f), Vec3(0.5f), 1, ignore, false},
+      {"nothing there", Vec3(5), Vec3(6), kAllLayers, ignore, false},
+      {"collider on another layer", Vec3(19, -1, -1), Vec3(21, 1, 1), 1 << 10, ignore, false},
+      {"trigger ignored", Vec3(-21, -1, -1), Vec3(-19, 1, 1), 1 << 10, ignore, false},
+      {"trigger asked for", Vec3(-21, -1, -1), Vec3(-19, 1, 1), 1 << 10, collide, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Physics::MayHitBox(c.min, c.max, c.mask, c.triggers), c.expected) << c.name;
+  // A collider moved this frame is seen where it is now.
+  Sphere("late", Vec3(100, 0, 0), 0.5f, 10)->transform().SetPosition(Vec3(5.5f));
+  EXPECT_TRUE(Physics::MayHitBox(Vec3(5), Vec3(6), 1 << 10, ignore));
+}
+
 }  // namespace
 }  // namespace zen::testing

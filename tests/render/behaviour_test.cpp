@@ -111,6 +111,29 @@ TEST_F(Behaviours, InlineClipsLoopAndCloneWithTheirObject) {
   EXPECT_NEAR(clone->transform().localPosition().x, 0.5f, 1e-3);
 }
 
+TEST_F(Behaviours, HeadlessParticlesWithoutCollisionsAgeAndDieButStayPut) {
+  auto jet = [](const char* name, bool collision) {
+    auto* ps = SceneObject::Create(name)->AddComponent<ParticleSystem>();
+    ps->collision = collision;
+    ps->speed = 10;
+    ps->lifetime = 0.5f;
+    ps->rate = 60;
+    ps->maxParticles = 20;
+    return ps;
+  };
+  ParticleSystem* drawnOnly = jet("Smoke", false);
+  ParticleSystem* colliding = jet("Fire", true);
+  for (int frame = 0; frame < 60; ++frame) {
+    Frames(1);
+    ASSERT_EQ(drawnOnly->particleCount(), colliding->particleCount()) << "frame " << frame;
+  }
+  ASSERT_GT(drawnOnly->particleCount(), 0u);
+  for (const auto& p : drawnOnly->particles()) EXPECT_EQ(p.position, Vec3(0));
+  float farthest = 0;
+  for (const auto& p : colliding->particles()) farthest = std::max(farthest, glm::length(p.position));
+  EXPECT_GT(farthest, 1.0f);
+}
+
 TEST_F(Behaviours, ParticleCollisionsReachBothSidesOncePerFrame) {
   SceneObject* emitter = SceneObject::Create("Fire");
   auto* ps = emitter->AddComponent<ParticleSystem>();

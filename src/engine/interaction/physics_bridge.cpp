@@ -17,6 +17,10 @@ std::optional<ParticleHit> LinecastQuery(const Vec3& from, const Vec3& to, uint3
   return ParticleHit{&hit.collider->gameObject(), hit.point};
 }
 
+bool MayHitBox(const Vec3& min, const Vec3& max, uint32_t mask) {
+  return Physics::MayHitBox(min, max, static_cast<int>(mask), QueryTriggerInteraction::Ignore);
+}
+
 bool MeshFromFilter(MeshCollider& collider) {
   auto* filter = collider.gameObject().GetComponent<MeshFilter>();
   auto mesh = filter ? filter->sharedMesh() : nullptr;
@@ -28,7 +32,7 @@ bool MeshFromFilter(MeshCollider& collider) {
 }  // namespace
 
 void InstallPhysicsBridge() {
-  SetParticleCollisionQuery(&LinecastQuery);
+  SetParticleCollisionQuery(&LinecastQuery, &MayHitBox);
   MeshCollider::meshSource() = &MeshFromFilter;
 }
 

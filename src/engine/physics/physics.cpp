@@ -70,6 +70,11 @@ bool Physics::CheckSphere(const Vec3& center, float radius, int layerMask, Query
   return OverlapSphere(center, radius, found, layerMask, triggers) > 0;
 }
 
+bool Physics::MayHitBox(const Vec3& min, const Vec3& max, int layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = World("MayHitBox");
+  return w && w->MayHitBox(min, max, layerMask, triggers);
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
   PhysicsWorld* w = World("Raycast");

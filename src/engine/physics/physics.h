@@ -30,6 +30,11 @@ class Physics {
                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool CheckSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether the bounds of some collider on `layerMask` reach into the box from `min` to
+  // `max`: a cheap and conservative pre-test for many short queries inside one box (false
+  // means none of them can hit anything).
+  static bool MayHitBox(const Vec3& min, const Vec3& max, int layerMask = kAllLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // The nearest collider along the ray within `maxDistance`. A collider that contains the
   // origin is not hit. `direction` need not be unit length; a zero direction hits nothing.

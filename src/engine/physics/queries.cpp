@@ -137,6 +137,19 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
   return out.size();
 }
 
+bool PhysicsWorld::MayHitBox(const Vec3& min, const Vec3& max, int mask, QueryTriggerInteraction q) {
+  SyncTransforms();
+  const bool triggers = Triggers(q);
+  thread_local std::vector<const btCollisionObject*> candidates;
+  candidates.clear();
+  Candidates cb(candidates);
+  broadphase_->aabbTest(ToBt(min), ToBt(max), cb);
+  bool any = false;
+  for (const btCollisionObject* o : candidates)
+    ForEachCollider(o, [&](ColliderSlot& s) { any = any || Admits(s, mask, triggers); });
+  return any;
+}
+
 void PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
                            bool all, std::vector<RaycastHit>& out) {
   out.clear();

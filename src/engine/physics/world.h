@@ -111,6 +111,7 @@ class PhysicsWorld final : public Subsystem {
   void SyncTransforms();
   size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int mask,
                        QueryTriggerInteraction q);
+  bool MayHitBox(const Vec3& min, const Vec3& max, int mask, QueryTriggerInteraction q);
   // Hits sorted nearest first when `all`; otherwise at most the nearest one.
   void Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, QueryTriggerInteraction q, bool all,
                std::vector<RaycastHit>& out);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/log.h"
@@ -35,9 +36,16 @@ ParticleCollisionQuery& Query() {
   static ParticleCollisionQuery query;
   return query;
 }
+ParticleCollisionProbe& Probe() {
+  static ParticleCollisionProbe probe;
+  return probe;
+}
 }  // namespace
 
-void SetParticleCollisionQuery(ParticleCollisionQuery query) { Query() = std::move(query); }
+void SetParticleCollisionQuery(ParticleCollisionQuery query, ParticleCollisionProbe probe) {
+  Query() = std::move(query);
+  Probe() = std::move(probe);
+}
 
 // Calls OnParticleCollision(other) on the behaviours of `target`; handles guard against
 // callbacks that destroy either object.
@@ -79,18 +87,21 @@ void ParticleSystem::Stop() { playing_ = false; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+  if (count <= 0 || static_cast<int>(particles_.size()) >= maxParticles) return;
+  const Transform& t = transform();
+  const Vec3 origin = t.position();
+  const Quat rotation = t.rotation();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn(origin, rotation);
 }
 
-void ParticleSystem::Spawn() {
-  const Transform& t = transform();
+void ParticleSystem::Spawn(const Vec3& origin, const Quat& rotation) {
   // A direction within the cone around +z, uniform over the cap's area.
   const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
   const float z = cosMax + (1.0f - cosMax) * Random::value();
   const float phi = Random::value() * 6.2831853f;
   const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
   const Vec3 local(r * std::cos(phi), r * std::sin(phi), z);
-  particles_.push_back({t.position(), t.rotation() * local * speed, 0.0f, std::max(lifetime, 1e-3f)});
+  particles_.push_back({origin, rotation * local * speed, 0.0f, std::max(lifetime, 1e-3f)});
 }
 
 Color ParticleSystem::ColorAt(const Particle& p) const {
@@ -101,24 +112,34 @@ float ParticleSystem::SizeAt(const Particle& p) const {
   return size + (endSize - size) * k;
 }
 
+// Headless, where a particle is matters only when it can collide: a system without
+// collisions then keeps just the ages, so emission, counts and deaths go on as when drawn.
+bool ParticleSystem::Moves() const { return collision || !world_ || world_->backend; }
+
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
-  std::vector<Vec3> previous;
   if (collision) {
-    previous.reserve(particles_.size());
-    for (auto& p : particles_) previous.push_back(p.position);
+    previous_.clear();
+    for (auto& p : particles_) previous_.push_back(p.position);
   }
-  for (auto& p : particles_) {
-    p.age += dt;
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
+  if (Moves()) {
+    for (auto& p : particles_) {
+      p.age += dt;
+      p.velocity += gravity * dt;
+      p.position += p.velocity * dt;
+    }
+  } else {
+    for (auto& p : particles_) p.age += dt;
   }
   if (collision) {
     Ref<ParticleSystem> alive(this);
-    Collide(previous);
+    Collide();
     if (!alive) return;  // a collision callback destroyed this system at once
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  auto dead = [](const Particle& p) { return p.age >= p.lifetime; };
+  // The oldest lead the list, so most deaths come off its front in one block move.
+  particles_.erase(particles_.begin(), std::find_if_not(particles_.begin(), particles_.end(), dead));
+  std::erase_if(particles_, dead);
   if (isEmitting() && rate > 0) {
     emitAccumulator_ += rate * dt;
     int n = static_cast<int>(emitAccumulator_);
@@ -127,9 +148,28 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
-void ParticleSystem::Collide(std::vector<Vec3>& previous) {
+// Whether the box around this step's segments of the live particles reaches anything on
+// `collidesWith`; most steps of most systems are far from all of it.
+bool ParticleSystem::MayCollide() const {
+  const auto& probe = Probe();
+  if (!probe) return true;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  bool any = false;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    const auto& p = particles_[i];
+    if (p.age >= p.lifetime) continue;
+    lo = glm::min(lo, glm::min(previous_[i], p.position));
+    hi = glm::max(hi, glm::max(previous_[i], p.position));
+    any = true;
+  }
+  constexpr float kPad = 0.01f;  // float slack of the segment tests at the box's faces
+  return any && probe(lo - Vec3(kPad), hi + Vec3(kPad), collidesWith);
+}
+
+void ParticleSystem::Collide() {
   const auto& query = Query();
-  if (!query) return;
+  if (!query || !MayCollide()) return;
+  const std::vector<Vec3>& previous = previous_;
   std::vector<Ref<SceneObject>> hits;
   std::set<SceneObject*> seen;
   for (size_t i = 0; i < particles_.size(); ++i) {

@@ -4,7 +4,8 @@
 // camera-facing billboards. With `collision` on, each particle's motion is tested against
 // the physics colliders on `collidesWith`; a hit kills the particle and calls
 // OnParticleCollision on the behaviours of this object (with the object hit) and of the
-// object hit (with this object), at most once per pair and frame.
+// object hit (with this object), at most once per pair and frame. With no render backend
+// (headless) a system without collisions does not move its particles: nothing looks at them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,12 @@ struct ParticleHit {
 };
 using ParticleCollisionQuery =
     std::function<std::optional<ParticleHit>(const Vec3& from, const Vec3& to, uint32_t mask)>;
-// Installed by default over the physics layer's raycast; tests may replace it.
-void SetParticleCollisionQuery(ParticleCollisionQuery query);
+// Whether anything on `mask` may lie in the box from `min` to `max`; false lets a system skip
+// the segment queries of all its particles at once. Without one, every segment is queried.
+using ParticleCollisionProbe = std::function<bool(const Vec3& min, const Vec3& max, uint32_t mask)>;
+// Installed by default over the physics layer's raycast and broadphase; tests may replace
+// them (a query set alone comes without a probe).
+void SetParticleCollisionQuery(ParticleCollisionQuery query, ParticleCollisionProbe probe = {});
 
 class ParticleSystem final : public Component {
   ZEN_OBJECT(ParticleSystem, Component)
@@ -74,9 +79,12 @@ class ParticleSystem final : public Component {
   void OnDisable() override;
 
  private:
-  void Spawn();
-  void Collide(std::vector<Vec3>& previous);
+  void Spawn(const Vec3& origin, const Quat& rotation);
+  void Collide();
+  bool MayCollide() const;
+  bool Moves() const;
   std::vector<Particle> particles_;
+  std::vector<Vec3> previous_;  // positions before this step, while colliding
   float emitAccumulator_ = 0;
   bool playing_ = false;
   RenderWorld* world_ = nullptr;
