@@ -10,26 +10,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "offscreen_render_config.h"
 
 namespace {
 
 std::unique_ptr<zen::Engine> MakeEngine(const char* scene) {
-  zen::UseOffscreenVideo();
-  zen::EngineConfig cfg;
-  const std::filesystem::path data =
-      std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
-  cfg.assetRoots = {data, ZENTHOS_ASSETS_DIR};
-  cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-bench-render-" + std::to_string(::getpid()));
+  zen::EngineConfig cfg = zen::bench::OffscreenRenderConfig("render");
   cfg.seed = 5;
-  cfg.headless = false;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  cfg.windowWidth = 1280;
-  cfg.windowHeight = 720;
-  cfg.withoutSubsystems = {"audio"};
   auto engine = std::make_unique<zen::Engine>(cfg);
   engine->Start(scene);
   return engine;

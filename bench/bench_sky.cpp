@@ -4,32 +4,20 @@
 // look or window size) is measured apart.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/sky.h"
+#include "offscreen_render_config.h"
 
 namespace {
 
 std::unique_ptr<zen::Engine> MakeEngine() {
-  zen::UseOffscreenVideo();
-  zen::EngineConfig cfg;
-  const std::filesystem::path data =
-      std::filesystem::path(ZENTHOS_ASSETS_DIR).parent_path() / "tests" / "render" / "data";
-  cfg.assetRoots = {data, ZENTHOS_ASSETS_DIR};
-  cfg.dataDir = std::filesystem::temp_directory_path() / ("zenthos-bench-sky-" + std::to_string(::getpid()));
-  cfg.headless = false;
-  cfg.mute = true;
-  cfg.runStartupHooks = false;
-  cfg.windowWidth = 1280;
-  cfg.windowHeight = 720;
-  cfg.withoutSubsystems = {"audio"};
+  zen::EngineConfig cfg = zen::bench::OffscreenRenderConfig("sky");
   auto engine = std::make_unique<zen::Engine>(cfg);
   engine->Start("render_test");
   return engine;
