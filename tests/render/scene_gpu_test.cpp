@@ -157,6 +157,30 @@ TEST_F(SceneGpu, ImagesBlendOnlyWhereTheyLetTheSceneThrough) {
   EXPECT_TRUE(Near(pic.At(30, 30), scene.r, scene.g, scene.b, 0));
 }
 
+// A texture's alike middle is drawn as a plain colour: tinted like sampling would tint it,
+// while a rect that reaches the rim still samples and blends it in.
+TEST_F(SceneGpu, AlikeTexelsDrawAsTheTintedTexel) {
+  std::vector<uint8_t> px(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool middle = x >= 2 && x <= 5 && y >= 2 && y <= 5;
+      uint8_t* p = &px[(y * 8 + x) * 4];
+      p[0] = middle ? 200 : 0, p[1] = middle ? 100 : 0, p[2] = middle ? 50 : 255, p[3] = middle ? 255 : 0;
+    }
+  auto box = Texture2D::Create(8, 8, TextureFormat::RGBA8, px.data());
+  Picture before = ReadScreen(*engine);
+  Draw2D::Current().DrawTexture({10, 10, 40, 40}, box, {0.375f, 0.375f, 0.25f, 0.25f}, Color(0.5f, 1, 1, 1));
+  Draw2D::Current().DrawTexture({60, 10, 80, 40}, box, {0.25f, 0.25f, 0.5f, 0.5f});
+  Picture pic = ReadScreen(*engine);
+  EXPECT_TRUE(Near(pic.At(11, 11), 100, 100, 50, 1));
+  EXPECT_TRUE(Near(pic.At(48, 48), 100, 100, 50, 1));
+  EXPECT_TRUE(Near(pic.At(100, 30), 200, 100, 50, 1));
+  // The outermost pixels read half the transparent rim: half the scene shows through.
+  const Rgba under = before.At(60, 30), edge = pic.At(60, 30);
+  EXPECT_FALSE(Near(edge, 200, 100, 50, 8));
+  EXPECT_FALSE(Near(edge, under.r, under.g, under.b, 8));
+}
+
 TEST_F(SceneGpu, ScreenshotWritesThePictureAsPng) {
   auto file = engine->config().dataDir / "shot.png";
   ASSERT_TRUE(engine->Get<RenderSystem>()->Screenshot(file));

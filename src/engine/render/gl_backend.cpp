@@ -17,6 +17,7 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/texel_region.h"
 #include "engine/render/texture.h"
 
 namespace zen {
@@ -27,6 +28,9 @@ struct GlTexture final : Texture::GpuState {
   GLuint name = 0;
   uint64_t version = 0;
   bool opaque = false;  // every texel's alpha is 255
+  // What the UV rects drawn from this version have in common; UI images draw the same few
+  // rects (a sliced box's nine parts) every frame.
+  std::vector<std::pair<Rect, TexelRegion>> regions;
   ~GlTexture() override {
     if (token && token->alive && name) glDeleteTextures(1, &name);
   }
@@ -146,9 +150,18 @@ class StreamBuffer {
   size_t capacity_ = 0;
 };
 
-// A run of 2D quads drawn with one call: the state comes from its first quad.
+// How a 2D quad is drawn once its texels are known: a quad whose texels are all alike is
+// a plain colour, and one that covers what lies under it needs no blending.
+struct Look2D {
+  Texture* texture = nullptr;  // null: a plain colour
+  Color color;
+  bool opaque = false;
+};
+
+// A run of 2D quads drawn with one call: the same look state and clip.
 struct Batch2D {
-  const Quad2D* first = nullptr;
+  const Quad2D* first = nullptr;  // for the clip
+  Texture* texture = nullptr;
   bool opaque = false;
   GLint firstVertex = 0;
   GLsizei count = 0;
@@ -282,27 +295,16 @@ class GlBackend final : public RenderBackend {
     std::vector<Batch2D>& batches = batches2d_;
     verts.clear();
     batches.clear();
-    size_t i = 0;
-    while (i < quads.size()) {
-      if (!Shows(quads[i], screen)) {
-        ++i;
-        continue;
-      }
-      // A batch: consecutive quads with the same texture, clip and opacity; quads that
-      // show nothing are passed over without ending it.
-      Batch2D batch{&quads[i], Opaque(quads[i]), static_cast<GLint>(verts.size()), 0};
-      size_t j = i;
-      while (j < quads.size() && quads[j].texture == quads[i].texture && quads[j].clipped == quads[i].clipped &&
-             (!quads[i].clipped || quads[j].clip == quads[i].clip)) {
-        if (Shows(quads[j], screen)) {
-          if (Opaque(quads[j]) != batch.opaque) break;
-          AppendQuad(quads[j], verts);
-        }
-        ++j;
-      }
-      batch.count = static_cast<GLsizei>(verts.size()) - batch.firstVertex;
-      batches.push_back(batch);
-      i = j;
+    // A batch: consecutive quads with the same look state and clip; quads that show
+    // nothing are passed over without ending it.
+    for (const Quad2D& q : quads) {
+      if (!Shows(q, screen)) continue;
+      const Look2D look = LookOf(q);
+      if (look.color.a <= 0) continue;
+      if (batches.empty() || !Joins(batches.back(), q, look))
+        batches.push_back({&q, look.texture, look.opaque, static_cast<GLint>(verts.size()), 0});
+      AppendQuad(q, look, verts);
+      batches.back().count += 6;
     }
     if (batches.empty()) return;
 
@@ -437,6 +439,7 @@ class GlBackend final : public RenderBackend {
       SetFilter(t2.filterLinear);
       g->version = t2.version();
       g->opaque = rgba && AllOpaque(t2.pixels());
+      g->regions.clear();
     }
     alphaOnly = t2.format() == TextureFormat::A8;
     return false;
@@ -547,11 +550,11 @@ class GlBackend final : public RenderBackend {
     mesh_.Use();
   }
 
-  static void AppendQuad(const Quad2D& q, std::vector<Vertex2D>& out) {
-    const bool flip = dynamic_cast<RenderTexture*>(q.texture.get()) != nullptr;
+  static void AppendQuad(const Quad2D& q, const Look2D& look, std::vector<Vertex2D>& out) {
+    const bool flip = dynamic_cast<RenderTexture*>(look.texture) != nullptr;
     auto t = [&](float v) { return flip ? 1.0f - v : v; };
     const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = t(q.uv.y), vBottom = t(q.uv.y + q.uv.height);
-    const Vec4 c = q.color.ToVec4();
+    const Vec4 c = look.color.ToVec4();
     const Vertex2D bl{q.corners[0], {u0, vBottom}, c}, br{q.corners[1], {u1, vBottom}, c},
         tr{q.corners[2], {u1, vTop}, c}, tl{q.corners[3], {u0, vTop}, c};
     out.insert(out.end(), {bl, br, tr, bl, tr, tl});
@@ -575,22 +578,45 @@ class GlBackend final : public RenderBackend {
     return true;
   }
 
-  // A quad that covers what lies under it: blending would give the same pixels, and
-  // skipping it spares reading the destination (most of the cost of a full-screen
-  // backdrop on a software rasteriser).
-  bool Opaque(const Quad2D& q) {
-    if (q.color.a < 1.0f) return false;
-    if (!q.texture) return true;
-    if (dynamic_cast<RenderTexture*>(q.texture.get())) return false;
-    auto& t2 = static_cast<Texture2D&>(*q.texture);
-    if (t2.format() != TextureFormat::RGBA8) return false;
+  // A software rasteriser pays per pixel for sampling and for blending (which reads the
+  // destination), and drops what an opaque quad hides beneath it only when that quad is
+  // drawn without blending: a sliced box's flat middle is drawn as a plain opaque quad.
+  Look2D LookOf(const Quad2D& q) {
+    Look2D look{q.texture.get(), q.color, false};
+    auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
+    if (!t2) {
+      look.opaque = !q.texture && q.color.a >= 1.0f;
+      return look;
+    }
+    const TexelRegion region = RegionOf(*t2, q.uv);
+    if (region.uniform) {
+      look.texture = nullptr;
+      const Color& t = region.texel;
+      look.color = Color(q.color.r * t.r, q.color.g * t.g, q.color.b * t.b, q.color.a * t.a);
+    }
+    look.opaque = region.opaque && q.color.a >= 1.0f;
+    return look;
+  }
+
+  TexelRegion RegionOf(Texture2D& t2, const Rect& uv) {
     auto* g = dynamic_cast<GlTexture*>(t2.gpu.get());
     if (!g || !Current(g->token) || g->version != t2.version()) {
       bool alphaOnly = false;
-      Bind(t2, alphaOnly);  // uploads, which settles the opacity
+      Bind(t2, alphaOnly);  // uploads, which also forgets the regions of the old pixels
       g = static_cast<GlTexture*>(t2.gpu.get());
     }
-    return g->opaque;
+    for (const auto& [rect, region] : g->regions)
+      if (rect == uv) return region;
+    // Images whose UV rect moves every frame would grow the list without end.
+    if (g->regions.size() >= kRegionsPerTexture) g->regions.clear();
+    g->regions.emplace_back(uv, InspectTexels(t2, uv));
+    return g->regions.back().second;
+  }
+
+  static bool Joins(const Batch2D& b, const Quad2D& q, const Look2D& look) {
+    const Quad2D& first = *b.first;
+    return b.texture == look.texture && b.opaque == look.opaque && first.clipped == q.clipped &&
+           (!q.clipped || first.clip == q.clip);
   }
 
   void DrawBatch(const Batch2D& b) {
@@ -608,9 +634,9 @@ class GlBackend final : public RenderBackend {
     else
       glEnable(GL_BLEND);
     Program* program = &quadsColor_;
-    if (first.texture) {
+    if (b.texture) {
       bool alphaOnly = false;
-      Bind(*first.texture, alphaOnly);
+      Bind(*b.texture, alphaOnly);
       program = alphaOnly ? &quadsAlpha_ : &quadsTexture_;
     }
     program->Use();
@@ -634,6 +660,7 @@ class GlBackend final : public RenderBackend {
   std::vector<Batch2D> batches2d_;
   StreamBuffer quadsStream_, particlesStream_;
   int frameErrors_ = 0;
+  static constexpr size_t kRegionsPerTexture = 64;
   static constexpr GLuint64 kFenceTimeoutNs = 2'000'000'000;
   std::deque<GLsync> inFlight_;
   size_t framesInFlight_ = 2;
