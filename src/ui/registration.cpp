@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ui/elements/planet_list_element.h"
+#include "ui/elements/star_backdrop.h"
 #include "ui/elements/stars_output.h"
 #include "ui/elements/tween_animation.h"
 #include "ui/gameplay_ui_binder.h"
@@ -24,7 +25,7 @@ void RegisterUiTypes() {
   std::call_once(once, [] {
     using namespace Windows;
     zen::RegisterTypes<Elements::PlanetListElement, Elements::ScrollRectObjectsRenderingAutoDisableController,
-                       Elements::StarsOutput, Elements::TweenAnimation>();
+                       Elements::StarBackdrop, Elements::StarsOutput, Elements::TweenAnimation>();
     zen::RegisterTypes<GameplayUIBinder, HowToPlayWindowPopUp>();
     zen::RegisterTypes<Base::IWindow, Base::IWindowsContainer, Base::IWindowsController, Base::WindowBase,
                        Base::WindowsManager>();

@@ -31,10 +31,10 @@ TEST(TexelRegion, SpanGrowsByTheNeighboursLinearFilteringReadsAndStaysInside) {
     Rect uv;
     TexelSpan span;
   } cases[] = {
-      {{0.25f, 0.25f, 0.5f, 0.5f}, {1, 1, 6, 6}},    // texels 2..5 and one neighbour each way
+      {{0.25f, 0.25f, 0.5f, 0.5f}, {1, 1, 6, 6}},      // texels 2..5 and one neighbour each way
       {{0.375f, 0.375f, 0.25f, 0.25f}, {2, 2, 5, 5}},  // texel centres 3..4: 2..5 are read
       {{0, 0, 1, 1}, {0, 0, 7, 7}},
-      {{-1, -1, 3, 3}, {0, 0, 7, 7}},                  // clamped like the sampler
+      {{-1, -1, 3, 3}, {0, 0, 7, 7}},                // clamped like the sampler
       {{0.75f, 0.75f, -0.5f, -0.5f}, {1, 1, 6, 6}},  // a mirrored rect reads the same texels
   };
   for (const Case& c : cases) {

@@ -27,8 +27,8 @@ bool SameQuads(const std::vector<zen::Quad2D>& a, const std::vector<zen::Quad2D>
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const zen::Quad2D &p = a[i], &q = b[i];
-    if (p.corners != q.corners || !(p.uv == q.uv) || !(p.color == q.color) || p.texture != q.texture ||
-        p.clipped != q.clipped || (p.clipped && !(p.clip == q.clip)))
+    if (p.corners != q.corners || !(p.uv == q.uv) || !(p.color == q.color) || p.cornerColors != q.cornerColors ||
+        p.texture != q.texture || p.clipped != q.clipped || (p.clipped && !(p.clip == q.clip)))
       return false;
   }
   return true;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -133,39 +132,6 @@ Canvas BoxImage(bool frameOnly) {
   return c;
 }
 
-// A deep-space backdrop: a vertical gradient, two faint nebulae and a few hundred stars of
-// a fixed seed, so every build paints the same sky.
-Canvas StarFieldImage() {
-  Canvas c(1024, 576);
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      float t = static_cast<float>(y) / static_cast<float>(c.h);
-      float nx = static_cast<float>(x) / static_cast<float>(c.w);
-      float n1 = std::exp(-(std::pow((nx - 0.22f) / 0.25f, 2.0f) + std::pow((t - 0.35f) / 0.3f, 2.0f)));
-      float n2 = std::exp(-(std::pow((nx - 0.8f) / 0.3f, 2.0f) + std::pow((t - 0.75f) / 0.25f, 2.0f)));
-      c.at(x, y) = {0.02f + 0.03f * t + 0.16f * n1 + 0.02f * n2, 0.03f + 0.04f * t + 0.04f * n1 + 0.08f * n2,
-                    0.09f + 0.08f * t + 0.20f * n1 + 0.20f * n2, 1};
-    }
-  std::mt19937 rng(20261223u);
-  std::uniform_real_distribution<float> u(0, 1);
-  for (int i = 0; i < 420; ++i) {
-    float x = u(rng) * c.w, y = u(rng) * c.h;
-    float size = 0.4f + std::pow(u(rng), 6.0f) * 2.2f;
-    float bright = 0.35f + 0.65f * u(rng);
-    float tint = u(rng);
-    Rgba color{bright * (0.85f + 0.15f * tint), bright * 0.9f, bright * (1.0f - 0.2f * tint), 1};
-    int x0 = static_cast<int>(x - size - 2), x1 = static_cast<int>(x + size + 2);
-    int y0 = static_cast<int>(y - size - 2), y1 = static_cast<int>(y + size + 2);
-    for (int py = std::max(0, y0); py <= std::min(c.h - 1, y1); ++py)
-      for (int px = std::max(0, x0); px <= std::min(c.w - 1, x1); ++px) {
-        float d = std::hypot(px + 0.5f - x, py + 0.5f - y);
-        float cover = std::clamp(size + 0.5f - d, 0.0f, 1.0f);
-        if (cover > 0) Canvas::Blend(c.at(px, py), color, cover);
-      }
-  }
-  return c;
-}
-
 // A soft round light, white at the centre fading to nothing at the rim.
 Canvas GlowImage() {
   Canvas c(128, 128);
@@ -269,8 +235,7 @@ int main(int argc, char** argv) {
   }
   const std::pair<const char*, Canvas> sprites[] = {
       {"StarEarned.png", StarImage(true)}, {"StarMissing.png", StarImage(false)}, {"Lock.png", LockImage()},
-      {"RoundedBox.png", BoxImage(false)}, {"RoundedFrame.png", BoxImage(true)},  {"StarField.png", StarFieldImage()},
-      {"Glow.png", GlowImage()},
+      {"RoundedBox.png", BoxImage(false)}, {"RoundedFrame.png", BoxImage(true)},  {"Glow.png", GlowImage()},
   };
   Canvas logo(1, 1);
   if (!LogoImage(argv[2], logo)) {

@@ -22,6 +22,13 @@ void Draw2D::DrawTexture(const Rect& r, std::shared_ptr<Texture> texture, const 
            tint);
 }
 
+void Draw2D::DrawGradient(const Rect& r, const std::array<Color, 4>& cornerColors) {
+  Quad2D q;
+  q.corners = {Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())};
+  q.cornerColors = cornerColors;
+  Submit(std::move(q));
+}
+
 void Draw2D::DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Texture> texture, const Rect& uv,
                       const Color& color) {
   Quad2D q;

@@ -37,9 +37,10 @@ struct Rect {
 struct Quad2D {
   // Corners in pixels: bottom-left, bottom-right, top-right, top-left of the drawn image.
   std::array<Vec2, 4> corners;
-  Rect uv{0, 0, 1, 1};               // u, v of the image's top-left texel corner, then the extent
-  Color color;                       // multiplies the texture; the whole colour when there is none
-  std::shared_ptr<Texture> texture;  // null: a plain colour quad
+  Rect uv{0, 0, 1, 1};                // u, v of the image's top-left texel corner, then the extent
+  Color color;                        // multiplies the texture; the whole colour when there is none
+  std::array<Color, 4> cornerColors;  // per corner, as `corners`: multiply `color`, blending between them
+  std::shared_ptr<Texture> texture;   // null: a plain colour quad
   bool clipped = false;
   Rect clip;  // scissor rect in pixels, when clipped
 };
@@ -52,6 +53,8 @@ class Draw2D {
   void DrawRect(const Rect& rect, const Color& color);
   void DrawTexture(const Rect& rect, std::shared_ptr<Texture> texture, const Rect& uv = {0, 0, 1, 1},
                    const Color& tint = Color());
+  // A plain quad whose colour blends between its corners' (in the order of Quad2D::corners).
+  void DrawGradient(const Rect& rect, const std::array<Color, 4>& cornerColors);
   // A general quad (rotated or skewed rectangles): corners as in Quad2D.
   void DrawQuad(const std::array<Vec2, 4>& corners, std::shared_ptr<Texture> texture, const Rect& uv,
                 const Color& color);

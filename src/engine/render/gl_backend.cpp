@@ -555,8 +555,9 @@ class GlBackend final : public RenderBackend {
     auto t = [&](float v) { return flip ? 1.0f - v : v; };
     const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = t(q.uv.y), vBottom = t(q.uv.y + q.uv.height);
     const Vec4 c = look.color.ToVec4();
-    const Vertex2D bl{q.corners[0], {u0, vBottom}, c}, br{q.corners[1], {u1, vBottom}, c},
-        tr{q.corners[2], {u1, vTop}, c}, tl{q.corners[3], {u0, vTop}, c};
+    auto at = [&](int corner) { return c * q.cornerColors[corner].ToVec4(); };
+    const Vertex2D bl{q.corners[0], {u0, vBottom}, at(0)}, br{q.corners[1], {u1, vBottom}, at(1)},
+        tr{q.corners[2], {u1, vTop}, at(2)}, tl{q.corners[3], {u0, vTop}, at(3)};
     out.insert(out.end(), {bl, br, tr, bl, tr, tl});
   }
 
@@ -583,9 +584,11 @@ class GlBackend final : public RenderBackend {
   // drawn without blending: a sliced box's flat middle is drawn as a plain opaque quad.
   Look2D LookOf(const Quad2D& q) {
     Look2D look{q.texture.get(), q.color, false};
+    const bool solid = q.color.a >= 1.0f && std::all_of(q.cornerColors.begin(), q.cornerColors.end(),
+                                                        [](const Color& c) { return c.a >= 1.0f; });
     auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
     if (!t2) {
-      look.opaque = !q.texture && q.color.a >= 1.0f;
+      look.opaque = !q.texture && solid;
       return look;
     }
     const TexelRegion region = RegionOf(*t2, q.uv);
@@ -594,7 +597,7 @@ class GlBackend final : public RenderBackend {
       const Color& t = region.texel;
       look.color = Color(q.color.r * t.r, q.color.g * t.g, q.color.b * t.b, q.color.a * t.a);
     }
-    look.opaque = region.opaque && q.color.a >= 1.0f;
+    look.opaque = region.opaque && solid;
     return look;
   }
 
