@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/batch2d.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -23,6 +24,14 @@
 namespace zen {
 namespace {
 
+struct RectHash {
+  size_t operator()(const Rect& r) const {
+    size_t h = 0;
+    for (float f : {r.x, r.y, r.width, r.height}) h = h * 1000003u ^ std::hash<float>()(f);
+    return h;
+  }
+};
+
 struct GlTexture final : Texture::GpuState {
   std::shared_ptr<ContextToken> token;
   GLuint name = 0;
@@ -30,7 +39,7 @@ struct GlTexture final : Texture::GpuState {
   bool opaque = false;  // every texel's alpha is 255
   // What the UV rects drawn from this version have in common; UI images draw the same few
   // rects (a sliced box's nine parts) every frame.
-  std::vector<std::pair<Rect, TexelRegion>> regions;
+  std::unordered_map<Rect, TexelRegion, RectHash> regions;
   ~GlTexture() override {
     if (token && token->alive && name) glDeleteTextures(1, &name);
   }
@@ -110,11 +119,6 @@ class Program {
   std::unordered_map<std::string, GLint> locations_;
 };
 
-struct Vertex2D {
-  Vec2 position, uv;
-  Vec4 color;
-};
-
 // A vertex buffer rewritten every frame, in place: its storage is only reallocated to
 // grow, in powers of two. Handing the driver a new size with every upload makes it
 // allocate fresh storage each time, and the sizes that come and go leave the heap in
@@ -148,23 +152,6 @@ class StreamBuffer {
   static constexpr size_t kMinBytes = 64 * 1024;
   GLuint vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
-};
-
-// How a 2D quad is drawn once its texels are known: a quad whose texels are all alike is
-// a plain colour, and one that covers what lies under it needs no blending.
-struct Look2D {
-  Texture* texture = nullptr;  // null: a plain colour
-  Color color;
-  bool opaque = false;
-};
-
-// A run of 2D quads drawn with one call: the same look state and clip.
-struct Batch2D {
-  const Quad2D* first = nullptr;  // for the clip
-  Texture* texture = nullptr;
-  bool opaque = false;
-  GLint firstVertex = 0;
-  GLsizei count = 0;
 };
 
 class GlBackend final : public RenderBackend {
@@ -291,22 +278,9 @@ class GlBackend final : public RenderBackend {
     const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
     // Gather first, then upload every vertex at once: rewriting one buffer between draws
     // makes a software rasteriser finish the pending draws before each rewrite.
-    std::vector<Vertex2D>& verts = verts2d_;
-    std::vector<Batch2D>& batches = batches2d_;
-    verts.clear();
-    batches.clear();
-    // A batch: consecutive quads with the same look state and clip; quads that show
-    // nothing are passed over without ending it.
-    for (const Quad2D& q : quads) {
-      if (!Shows(q, screen)) continue;
-      const Look2D look = LookOf(q);
-      if (look.color.a <= 0) continue;
-      if (batches.empty() || !Joins(batches.back(), q, look))
-        batches.push_back({&q, look.texture, look.opaque, static_cast<GLint>(verts.size()), 0});
-      AppendQuad(q, look, verts);
-      batches.back().count += 6;
-    }
-    if (batches.empty()) return;
+    batcher_.Build(quads, screen, [this](Texture2D& t, const Rect& uv) { return RegionOf(t, uv); });
+    const std::vector<Vertex2D>& verts = batcher_.vertices();
+    if (batcher_.batches().empty()) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -328,7 +302,7 @@ class GlBackend final : public RenderBackend {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glDisableVertexAttribArray(3);
-    for (const Batch2D& b : batches) DrawBatch(b);
+    for (const Batch2D& b : batcher_.batches()) DrawBatch(b);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -550,29 +524,6 @@ class GlBackend final : public RenderBackend {
     mesh_.Use();
   }
 
-  static void AppendQuad(const Quad2D& q, const Look2D& look, std::vector<Vertex2D>& out) {
-    const bool flip = dynamic_cast<RenderTexture*>(look.texture) != nullptr;
-    auto t = [&](float v) { return flip ? 1.0f - v : v; };
-    const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, vTop = t(q.uv.y), vBottom = t(q.uv.y + q.uv.height);
-    const Vec4 c = look.color.ToVec4();
-    auto at = [&](int corner) { return c * q.cornerColors[corner].ToVec4(); };
-    const Vertex2D bl{q.corners[0], {u0, vBottom}, at(0)}, br{q.corners[1], {u1, vBottom}, at(1)},
-        tr{q.corners[2], {u1, vTop}, at(2)}, tl{q.corners[3], {u0, vTop}, at(3)};
-    out.insert(out.end(), {bl, br, tr, bl, tr, tl});
-  }
-
-  // Whether any of the quad lands on the screen inside its clip: the level list draws
-  // every element, most of them scrolled out of view.
-  static bool Shows(const Quad2D& q, const Rect& screen) {
-    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
-    for (const Vec2& c : q.corners) {
-      x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
-      y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
-    const Rect area = q.clipped ? Rect::Intersect(screen, q.clip) : screen;
-    return x1 > area.x && x0 < area.xMax() && y1 > area.y && y0 < area.yMax() && q.color.a > 0;
-  }
-
   static bool AllOpaque(const std::vector<uint8_t>& rgba) {
     for (size_t k = 3; k < rgba.size(); k += 4)
       if (rgba[k] != 255) return false;
@@ -581,26 +532,7 @@ class GlBackend final : public RenderBackend {
 
   // A software rasteriser pays per pixel for sampling and for blending (which reads the
   // destination), and drops what an opaque quad hides beneath it only when that quad is
-  // drawn without blending: a sliced box's flat middle is drawn as a plain opaque quad.
-  Look2D LookOf(const Quad2D& q) {
-    Look2D look{q.texture.get(), q.color, false};
-    const bool solid = q.color.a >= 1.0f && std::all_of(q.cornerColors.begin(), q.cornerColors.end(),
-                                                        [](const Color& c) { return c.a >= 1.0f; });
-    auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
-    if (!t2) {
-      look.opaque = !q.texture && solid;
-      return look;
-    }
-    const TexelRegion region = RegionOf(*t2, q.uv);
-    if (region.uniform) {
-      look.texture = nullptr;
-      const Color& t = region.texel;
-      look.color = Color(q.color.r * t.r, q.color.g * t.g, q.color.b * t.b, q.color.a * t.a);
-    }
-    look.opaque = region.opaque && solid;
-    return look;
-  }
-
+  // drawn without blending: the batcher draws what the texels allow more cheaply.
   TexelRegion RegionOf(Texture2D& t2, const Rect& uv) {
     auto* g = dynamic_cast<GlTexture*>(t2.gpu.get());
     if (!g || !Current(g->token) || g->version != t2.version()) {
@@ -608,27 +540,18 @@ class GlBackend final : public RenderBackend {
       Bind(t2, alphaOnly);  // uploads, which also forgets the regions of the old pixels
       g = static_cast<GlTexture*>(t2.gpu.get());
     }
-    for (const auto& [rect, region] : g->regions)
-      if (rect == uv) return region;
-    // Images whose UV rect moves every frame would grow the list without end.
+    if (auto it = g->regions.find(uv); it != g->regions.end()) return it->second;
+    // Images whose UV rect moves every frame would grow the map without end.
     if (g->regions.size() >= kRegionsPerTexture) g->regions.clear();
-    g->regions.emplace_back(uv, InspectTexels(t2, uv));
-    return g->regions.back().second;
-  }
-
-  static bool Joins(const Batch2D& b, const Quad2D& q, const Look2D& look) {
-    const Quad2D& first = *b.first;
-    return b.texture == look.texture && b.opaque == look.opaque && first.clipped == q.clipped &&
-           (!q.clipped || first.clip == q.clip);
+    return g->regions.emplace(uv, InspectTexels(t2, uv)).first->second;
   }
 
   void DrawBatch(const Batch2D& b) {
-    const Quad2D& first = *b.first;
-    if (first.clipped) {
+    if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
-                static_cast<GLsizei>(std::max(0.0f, first.clip.width)),
-                static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
+      glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
+                static_cast<GLsizei>(std::max(0.0f, b.clip.width)),
+                static_cast<GLsizei>(std::max(0.0f, b.clip.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -659,11 +582,10 @@ class GlBackend final : public RenderBackend {
   std::shared_ptr<ContextToken> token_;
   Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_;
   bool particlesTried_ = false, particlesBuilt_ = false;
-  std::vector<Vertex2D> verts2d_;
-  std::vector<Batch2D> batches2d_;
+  Batcher2D batcher_;
   StreamBuffer quadsStream_, particlesStream_;
   int frameErrors_ = 0;
-  static constexpr size_t kRegionsPerTexture = 64;
+  static constexpr size_t kRegionsPerTexture = 4096;
   static constexpr GLuint64 kFenceTimeoutNs = 2'000'000'000;
   std::deque<GLsync> inFlight_;
   size_t framesInFlight_ = 2;

@@ -19,7 +19,7 @@ namespace {
 // The sky is laid out on a 16:9 frame that stretches over the rect; star sizes follow
 // its height so stars stay round on any screen.
 constexpr float kFrameWidth = 1024, kFrameHeight = 576;
-constexpr int kCellsAcross = 20, kCellsDown = 12;
+constexpr int kCellsAcross = 10, kCellsDown = 6;
 constexpr int kStars = 420;
 constexpr uint32_t kStarSeed = 20261223u;
 constexpr int kDotSize = 32;
