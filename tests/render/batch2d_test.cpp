@@ -20,8 +20,10 @@ std::shared_ptr<Texture2D> Ring() {
       uint8_t* p = &px[(y * 16 + x) * 4];
       const bool ring = x >= 2 && x <= 13 && y >= 2 && y <= 13;
       const bool middle = x >= 5 && x <= 10 && y >= 5 && y <= 10;
-      if (middle) p[2] = p[3] = 255;
-      else if (ring) p[0] = p[1] = p[2] = p[3] = 255;
+      if (middle)
+        p[2] = p[3] = 255;
+      else if (ring)
+        p[0] = p[1] = p[2] = p[3] = 255;
     }
   return Texture2D::Create(16, 16, TextureFormat::RGBA8, px.data());
 }
@@ -117,12 +119,15 @@ TEST(Batch2D, QuadsJoinAnEarlierBatchOnlyWhenNothingBetweenOverlapsThem) {
     std::vector<Quad2D> quads;
     size_t batches;
   } cases[] = {
-      {"apart: the textured ones share a batch", {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false),
-                                                  quad({40, 0, 10, 10}, true)}, 2},
-      {"the last lies over the plain one", {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false),
-                                             quad({25, 5, 10, 10}, true)}, 3},
-      {"touching edges do not overlap", {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false),
-                                          quad({30, 0, 10, 10}, true)}, 2},
+      {"apart: the textured ones share a batch",
+       {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false), quad({40, 0, 10, 10}, true)},
+       2},
+      {"the last lies over the plain one",
+       {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false), quad({25, 5, 10, 10}, true)},
+       3},
+      {"touching edges do not overlap",
+       {quad({0, 0, 10, 10}, true), quad({20, 0, 10, 10}, false), quad({30, 0, 10, 10}, true)},
+       2},
   };
   for (const Case& c : cases) {
     Batcher2D batcher;
@@ -140,6 +145,34 @@ TEST(Batch2D, QuadsJoinAnEarlierBatchOnlyWhenNothingBetweenOverlapsThem) {
     if (lastTexturedAt >= 0) {
       EXPECT_LT(plainAt, lastTexturedAt) << c.what;
     }
+  }
+}
+
+TEST(Batch2D, OnlyWhatAnOpaqueQuadDrawnLaterHidesWhollyIsLeftOut) {
+  auto quad = [](Rect r, float alpha, const Rect* clip = nullptr) {
+    Quad2D q;
+    q.corners = {Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())};
+    q.color = Color(0, 1, 0, alpha);
+    if (clip) q.clipped = true, q.clip = *clip;
+    return q;
+  };
+  const Rect halfClip{0, 0, 50, 100};
+  struct Case {
+    const char* what;
+    std::vector<Quad2D> quads;
+    int drawn;
+  } cases[] = {
+      {"under an opaque panel", {quad({10, 10, 20, 20}, 1), quad({0, 0, 60, 60}, 1)}, 1},
+      {"peeking out", {quad({10, 10, 60, 20}, 1), quad({0, 0, 60, 60}, 1)}, 2},
+      {"under a see-through panel", {quad({10, 10, 20, 20}, 1), quad({0, 0, 60, 60}, 0.5f)}, 2},
+      {"over the panel", {quad({0, 0, 60, 60}, 1), quad({10, 10, 20, 20}, 0.5f)}, 2},
+      {"under a panel clipped to less", {quad({40, 10, 20, 20}, 1), quad({0, 0, 100, 60}, 1, &halfClip)}, 2},
+      {"clipped to where the panel is", {quad({40, 10, 20, 20}, 1, &halfClip), quad({0, 0, 100, 60}, 1, &halfClip)}, 1},
+  };
+  for (const Case& c : cases) {
+    Batcher2D batcher;
+    batcher.Build(c.quads, {0, 0, 200, 200}, Inspect());
+    EXPECT_EQ(static_cast<int>(batcher.vertices().size()) / 6, c.drawn) << c.what;
   }
 }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kOpenBatches = 8;
 // A batch with more pieces than this counts as overlapping everything after it.
 constexpr size_t kOverlapTests = 128;
+// Opaque parts that may hide earlier ones: the largest few are enough (boxes, panels).
+constexpr size_t kOccluders = 32;
+constexpr float kOccluderArea = 1024;  // pixels
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -43,18 +46,30 @@ bool Parallelogram(const Quad2D& q) {
 
 bool SameColours(const std::array<Color, 4>& c) { return c[0] == c[1] && c[0] == c[2] && c[0] == c[3]; }
 
+bool AxisAligned(const std::array<Vec2, 4>& c) {
+  return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
+}
+
 }  // namespace
 
 void Batcher2D::Build(const std::vector<Quad2D>& quads, const Rect& screen, const Regions& regions) {
   vertices_.clear();
   batches_.clear();
   Close(open_.size());
+  pieces_.clear();
   for (const Quad2D& q : quads) {
     if (!Shows(q, screen)) continue;
-    pieces_.clear();
+    const size_t first = pieces_.size();
     Split(q, regions);
-    for (const Piece& p : pieces_) Place(p, q);
+    for (size_t i = first; i < pieces_.size(); ++i) pieces_[i].quad = &q;
   }
+  DropHidden();
+  for (size_t i = 0; i < pieces_.size(); ++i)
+    if (!hidden_[i]) Place(pieces_[i]);
   Close(open_.size());
 }
 
@@ -63,9 +78,19 @@ void Batcher2D::Split(const Quad2D& q, const Regions& regions) {
                                                       [](const Color& c) { return c.a >= 1.0f; });
   std::array<Color, 4> colors;
   for (int i = 0; i < 4; ++i) colors[i] = Times(q.color, q.cornerColors[i]);
+  auto add = [&](const std::array<Vec2, 4>& corners, const Rect& uv, Texture* texture, const std::array<Color, 4>& c,
+                 bool partOpaque) {
+    Piece p;
+    p.corners = corners;
+    p.uv = uv;
+    p.texture = texture;
+    p.colors = c;
+    p.opaque = partOpaque;
+    pieces_.push_back(p);
+  };
   auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
   if (!t2) {
-    pieces_.push_back({q.corners, q.uv, q.texture.get(), colors, !q.texture && solid});
+    add(q.corners, q.uv, q.texture.get(), colors, !q.texture && solid);
     return;
   }
   const TexelRegion region = regions(*t2, q.uv);
@@ -76,12 +101,12 @@ void Batcher2D::Split(const Quad2D& q, const Regions& regions) {
     return c;
   };
   if (region.uniform) {
-    pieces_.push_back({q.corners, q.uv, nullptr, tinted(region.texel), solid && region.texel.a >= 1.0f});
+    add(q.corners, q.uv, nullptr, tinted(region.texel), solid && region.texel.a >= 1.0f);
     return;
   }
   const bool opaque = solid && region.opaque;
   if (!Parallelogram(q) || !SameColours(colors)) {
-    pieces_.push_back({q.corners, q.uv, t2, colors, opaque});
+    add(q.corners, q.uv, t2, colors, opaque);
     return;
   }
   // A part by its UV fractions (x from uv.x, y from the image's top edge).
@@ -90,8 +115,7 @@ void Batcher2D::Split(const Quad2D& q, const Regions& regions) {
     if (f.width <= 0 || f.height <= 0) return;
     auto at = [&](float fx, float fy) { return origin + across * fx + down * fy; };
     const Rect uv{q.uv.x + f.x * q.uv.width, q.uv.y + f.y * q.uv.height, f.width * q.uv.width, f.height * q.uv.height};
-    pieces_.push_back(
-        {{at(f.x, f.yMax()), at(f.xMax(), f.yMax()), at(f.xMax(), f.y), at(f.x, f.y)}, uv, texture, c, partOpaque});
+    add({at(f.x, f.yMax()), at(f.xMax(), f.yMax()), at(f.xMax(), f.y), at(f.x, f.y)}, uv, texture, c, partOpaque);
   };
   const Rect& s = region.shown;
   if (!region.hasCore) {
@@ -106,15 +130,36 @@ void Batcher2D::Split(const Quad2D& q, const Regions& regions) {
   if (region.coreTexel.a > 0) part(k, nullptr, tinted(region.coreTexel), solid && region.coreTexel.a >= 1.0f);
 }
 
-void Batcher2D::Place(const Piece& p, const Quad2D& q) {
-  Rect bounds = Bounds(p.corners);
-  if (q.clipped) bounds = Rect::Intersect(bounds, q.clip);
+// Walks back from the last part: a part that lies wholly inside an opaque axis-aligned
+// part drawn after it can never show.
+void Batcher2D::DropHidden() {
+  hidden_.assign(pieces_.size(), 0);
+  occluders_.clear();
+  for (size_t i = pieces_.size(); i-- > 0;) {
+    Piece& p = pieces_[i];
+    Rect b = Bounds(p.corners);
+    p.shown = p.quad->clipped ? Rect::Intersect(b, p.quad->clip) : b;
+    if (std::any_of(occluders_.begin(), occluders_.end(), [&](const Rect& o) { return Inside(p.shown, o); })) {
+      hidden_[i] = 1;
+      continue;
+    }
+    if (p.opaque && occluders_.size() < kOccluders && AxisAligned(p.corners) &&
+        p.shown.width * p.shown.height >= kOccluderArea)
+      occluders_.push_back(p.shown);
+  }
+}
+
+void Batcher2D::Place(const Piece& piece) {
+  Piece p = piece;
+  const Quad2D& q = *p.quad;
+  p.untinted = p.texture && std::all_of(p.colors.begin(), p.colors.end(), [](const Color& c) { return c == Color(); });
+  const Rect bounds = p.shown;
   // Join the latest batch of this look that nothing drawn after it overlaps.
   Open* target = nullptr;
   for (size_t i = open_.size(); i-- > 0;) {
     Open& o = open_[i];
-    if (o.batch.texture == p.texture && o.batch.opaque == p.opaque && o.batch.clipped == q.clipped &&
-        (!q.clipped || o.batch.clip == q.clip)) {
+    if (o.batch.texture == p.texture && o.batch.opaque == p.opaque && o.batch.untinted == p.untinted &&
+        o.batch.clipped == q.clipped && (!q.clipped || o.batch.clip == q.clip)) {
       target = &o;
       break;
     }
@@ -130,7 +175,7 @@ void Batcher2D::Place(const Piece& p, const Quad2D& q) {
     target = &open_.back();
     target->vertices.clear();
     target->bounds.clear();
-    target->batch = {p.texture, p.opaque, q.clipped, q.clipped ? q.clip : Rect{}, 0, 0};
+    target->batch = {p.texture, p.opaque, p.untinted, q.clipped, q.clipped ? q.clip : Rect{}, 0, 0};
   }
   const bool flip = dynamic_cast<RenderTexture*>(p.texture) != nullptr;  // rows run bottom-up
   auto v = [&](float value) { return flip ? 1.0f - value : value; };

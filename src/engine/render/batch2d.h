@@ -1,8 +1,9 @@
 // Turning the frame's 2D quads into vertices and draw calls, without the GPU. Each quad is
 // drawn by what its texels hold: parts that only read transparent texels are left out,
 // parts that read one texel value become plain colour quads, and a quad that covers what
-// lies under it is drawn without blending. Quads of one look join a batch while no quad of
-// a later batch overlaps them, so reordering never changes what shows on top.
+// lies under it is drawn without blending; what a later opaque part hides entirely is not
+// drawn at all. Quads of one look join a batch while no quad of a later batch overlaps
+// them, so reordering never changes what shows on top.
 #pragma once
 #include <array>
 #include <functional>
@@ -24,6 +25,7 @@ struct Vertex2D {
 struct Batch2D {
   Texture* texture = nullptr;
   bool opaque = false;
+  bool untinted = false;  // every vertex is white: the texels need no multiplying
   bool clipped = false;
   Rect clip;
   int firstVertex = 0;
@@ -47,6 +49,9 @@ class Batcher2D {
     Texture* texture = nullptr;
     std::array<Color, 4> colors;  // per corner
     bool opaque = false;
+    bool untinted = false;
+    const Quad2D* quad = nullptr;  // its clip
+    Rect shown;                    // its bounds within the clip
   };
   struct Open {
     Batch2D batch;
@@ -54,10 +59,13 @@ class Batcher2D {
     std::vector<Rect> bounds;  // of the pieces, for the overlap test
   };
   void Split(const Quad2D& q, const Regions& regions);
-  void Place(const Piece& p, const Quad2D& q);
+  void DropHidden();
+  void Place(const Piece& p);
   void Close(size_t count);
 
   std::vector<Piece> pieces_;
+  std::vector<Rect> occluders_;
+  std::vector<char> hidden_;
   std::vector<Open> open_;   // in drawing order
   std::vector<Open> spare_;  // closed, kept for their storage
   std::vector<Vertex2D> vertices_;

@@ -161,6 +161,7 @@ class GlBackend final : public RenderBackend {
     quadsColor_.Build(shaders::k2DVertex, shaders::k2DColorFragment, window.isGles(), "2D colour");
     quadsTexture_.Build(shaders::k2DVertex, shaders::k2DTextureFragment, window.isGles(), "2D texture");
     quadsAlpha_.Build(shaders::k2DVertex, shaders::k2DAlphaFragment, window.isGles(), "2D glyph");
+    quadsUntinted_.Build(shaders::k2DVertex, shaders::k2DUntintedFragment, window.isGles(), "2D untinted");
     quadsStream_.Create();
     particlesStream_.Create();
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -288,7 +289,7 @@ class GlBackend final : public RenderBackend {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (Program* p : {&quadsColor_, &quadsTexture_, &quadsAlpha_}) {
+    for (Program* p : {&quadsColor_, &quadsTexture_, &quadsAlpha_, &quadsUntinted_}) {
       p->Use();
       glUniform2f(p->Loc("u_screen"), static_cast<float>(w), static_cast<float>(h));
       glUniform1i(p->Loc("u_texture"), 0);
@@ -563,7 +564,7 @@ class GlBackend final : public RenderBackend {
     if (b.texture) {
       bool alphaOnly = false;
       Bind(*b.texture, alphaOnly);
-      program = alphaOnly ? &quadsAlpha_ : &quadsTexture_;
+      program = alphaOnly ? &quadsAlpha_ : b.untinted ? &quadsUntinted_ : &quadsTexture_;
     }
     program->Use();
     glDrawArrays(GL_TRIANGLES, b.firstVertex, b.count);
@@ -580,7 +581,7 @@ class GlBackend final : public RenderBackend {
 
   WindowSystem& window_;
   std::shared_ptr<ContextToken> token_;
-  Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_;
+  Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_, quadsUntinted_;
   bool particlesTried_ = false, particlesBuilt_ = false;
   Batcher2D batcher_;
   StreamBuffer quadsStream_, particlesStream_;

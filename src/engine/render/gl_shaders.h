@@ -127,6 +127,17 @@ void main() {
 }
 )";
 
+// A texture drawn as it is (an untinted image, a render texture's picture): one multiply
+// and one interpolated colour less per pixel.
+inline constexpr const char* k2DUntintedFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, v_uv);
+}
+)";
+
 // Glyph atlases hold coverage only: the quad's colour with the texel as alpha.
 inline constexpr const char* k2DAlphaFragment = R"(
 in vec2 v_uv;
