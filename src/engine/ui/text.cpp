@@ -16,12 +16,12 @@
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
-  t.Field("text", &zen::Text::text_);
-  t.Field("fontSize", &zen::Text::fontSize_);
-  t.Field("alignment", &zen::Text::alignment_);
-  t.Field("wrap", &zen::Text::wrap_);
-  t.Field("lineSpacing", &zen::Text::lineSpacing_);
-  t.Field("font", &zen::Text::font_);
+  t.Field("text", &zen::Text::text_).Notify(&zen::Text::SizingWritten);
+  t.Field("fontSize", &zen::Text::fontSize_).Notify(&zen::Text::SizingWritten);
+  t.Field("alignment", &zen::Text::alignment_).Notify(&zen::Text::LookWritten);
+  t.Field("wrap", &zen::Text::wrap_).Notify(&zen::Text::SizingWritten);
+  t.Field("lineSpacing", &zen::Text::lineSpacing_).Notify(&zen::Text::SizingWritten);
+  t.Field("font", &zen::Text::font_).Notify(&zen::Text::SizingWritten);
 }
 
 namespace zen {
