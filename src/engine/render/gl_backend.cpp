@@ -33,8 +33,8 @@ struct GlTexture final : Texture::GpuState {
 };
 
 // A render texture's GPU side. Its storage is allocated when a camera first draws into it
-// or an image first shows it: drivers may fill new storage at once, and a menu makes
-// targets for previews that may never come into view.
+// (or it is read back): drivers may fill new storage at once, and a menu makes targets for
+// previews that may never come into view. Until then an image shows it as transparent.
 struct GlTarget final : Texture::GpuState {
   std::shared_ptr<ContextToken> token;
   GLuint fbo = 0, color = 0, depth = 0;
