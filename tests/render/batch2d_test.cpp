@@ -61,7 +61,7 @@ bool Shade(const Batcher2D& b, const Texture2D& t, Vec2 p, Vec4& out, int& hits)
 }
 
 Batcher2D::Regions Inspect() {
-  return [](Texture2D& t, const Rect& uv) { return InspectTexels(t, uv); };
+  return [](Texture& t, const Rect& uv) { return InspectTexels(static_cast<Texture2D&>(t), uv); };
 }
 
 TEST(Batch2D, PartsOfATexturedQuadShadeEveryPixelAsTheWholeQuad) {

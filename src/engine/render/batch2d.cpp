@@ -88,13 +88,17 @@ void Batcher2D::Split(const Quad2D& q, const Regions& regions) {
     p.opaque = partOpaque;
     pieces_.push_back(p);
   };
-  auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
-  if (!t2) {
-    add(q.corners, q.uv, q.texture.get(), colors, !q.texture && solid);
+  if (!q.texture) {
+    add(q.corners, q.uv, nullptr, colors, solid);
     return;
   }
-  const TexelRegion region = regions(*t2, q.uv);
+  const TexelRegion region = regions(*q.texture, q.uv);
   if (!region.visible) return;
+  auto* t2 = dynamic_cast<Texture2D*>(q.texture.get());
+  if (!t2) {
+    add(q.corners, q.uv, q.texture.get(), colors, false);
+    return;
+  }
   auto tinted = [&](const Color& texel) {
     std::array<Color, 4> c;
     for (int i = 0; i < 4; ++i) c[i] = Times(colors[i], texel);

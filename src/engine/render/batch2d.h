@@ -35,7 +35,8 @@ struct Batch2D {
 class Batcher2D {
  public:
   // What the texels under a UV rect of a texture hold (the backend keeps these per texture).
-  using Regions = std::function<TexelRegion(Texture2D&, const Rect&)>;
+  // A render texture's texels are not known: only whether it shows anything yet.
+  using Regions = std::function<TexelRegion(Texture&, const Rect&)>;
 
   // Replaces the vertices and batches with those of `quads` on a screen of `screen`.
   void Build(const std::vector<Quad2D>& quads, const Rect& screen, const Regions& regions);

@@ -303,7 +303,7 @@ class GlBackend final : public RenderBackend {
     const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
     // Gather first, then upload every vertex at once: rewriting one buffer between draws
     // makes a software rasteriser finish the pending draws before each rewrite.
-    batcher_.Build(quads, screen, [this](Texture2D& t, const Rect& uv) { return RegionOf(t, uv); });
+    batcher_.Build(quads, screen, [this](Texture& t, const Rect& uv) { return RegionOf(t, uv); });
     const std::vector<Vertex2D>& verts = batcher_.vertices();
     if (batcher_.batches().empty()) return;
 
@@ -565,7 +565,15 @@ class GlBackend final : public RenderBackend {
   // A software rasteriser pays per pixel for sampling and for blending (which reads the
   // destination), and drops what an opaque quad hides beneath it only when that quad is
   // drawn without blending: the batcher draws what the texels allow more cheaply.
-  TexelRegion RegionOf(Texture2D& t2, const Rect& uv) {
+  TexelRegion RegionOf(Texture& tex, const Rect& uv) {
+    if (auto* rt = dynamic_cast<RenderTexture*>(&tex)) {
+      // A target no camera has drawn into yet shows as transparent: nothing to draw.
+      auto* t = dynamic_cast<GlTarget*>(rt->gpu.get());
+      TexelRegion region;
+      region.visible = t && Current(t->token) && t->allocated && !t->failed;
+      return region;
+    }
+    auto& t2 = static_cast<Texture2D&>(tex);
     auto* g = dynamic_cast<GlTexture*>(t2.gpu.get());
     if (!g || !Current(g->token) || g->version != t2.version()) {
       bool alphaOnly = false;
