@@ -116,8 +116,13 @@ int Pilot::DodgeMovingThreats(const Transform& ship, float speed, const std::vec
   return 0;
 }
 
+SceneObject* Pilot::Ship() const {
+  if (!ship_) ship_ = Ref<SceneObject>(SceneObject::Find("space_figher_01"));
+  return ship_.get();
+}
+
 int Pilot::Decide() const {
-  SceneObject* shipObject = SceneObject::Find("space_figher_01");
+  SceneObject* shipObject = Ship();
   if (!shipObject) return 0;
   auto* ship = shipObject->GetComponent<VT_CharacterController>();
   if (!ship) return 0;
@@ -180,7 +185,7 @@ int Pilot::Decide() const {
 void Pilot::Hold(int side) {
   InputState& input = InputState::Of(Engine::Current());
   Camera* camera = Camera::main();
-  SceneObject* shipObject = SceneObject::Find("space_figher_01");
+  SceneObject* shipObject = Ship();
   auto* ship = shipObject ? shipObject->GetComponent<VT_CharacterController>() : nullptr;
   if (side == 0 || !camera || !ship || !ship->spawn) {
     if (held_ != 0) input.Push(RawInputEvent(RawInputEvent::Type::PointerUp, input.pointer.position));

@@ -21,5 +21,8 @@ class Pilot : public zen::Behaviour {
  private:
   int DodgeMovingThreats(const zen::Transform& ship, float speed, const std::vector<MovingThreat>& threats) const;
   void Hold(int side);
+  // The level's ship, found by name once and again only after it is gone (a restart).
+  zen::SceneObject* Ship() const;
   int held_ = 0;
+  mutable zen::Ref<zen::SceneObject> ship_;
 };

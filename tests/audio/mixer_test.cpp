@@ -51,11 +51,16 @@ TEST_F(Mixer, ChannelGetsTheClipInTheDeviceLayout) {
     const int frames = 400;
     std::vector<int16_t> pcm(static_cast<size_t>(frames * c.channels));
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(c.channels == 2 && i % 2 ? -1000 : 1000);
-    auto* s = Source(AudioClip::FromPcm(std::move(pcm), c.frequency, c.channels, c.what), false);
+    auto clip = AudioClip::FromPcm(std::move(pcm), c.frequency, c.channels, c.what);
+    auto* s = Source(clip, false);
     s->Play();
     ASSERT_GE(s->mixerChannel(), 0) << c.what;
     const Mix_Chunk* chunk = Mix_GetChunk(s->mixerChannel());
     ASSERT_NE(chunk, nullptr) << c.what;
+    // Already in the device's layout: played from the clip's own samples, not a copy.
+    if (c.channels == 2 && c.frequency == rate) {
+      EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(clip->pcm().data()));
+    }
     const size_t deviceFrames = chunk->alen / (2 * sizeof(int16_t));
     const size_t expected = static_cast<size_t>(frames) * rate / c.frequency;
     EXPECT_NEAR(static_cast<double>(deviceFrames), static_cast<double>(expected), 4.0) << c.what;

@@ -137,10 +137,16 @@ TEST_F(MenuTest, OnlyElementsWithAnEdgeStrictlyInsideTheViewportRender) {
 
 TEST_F(MenuTest, TheFirstPassRendersOnlyWhatTheViewportShows) {
   StartMenu();
-  auto* list = OpenList();
-  int rendering = 0;
-  for (auto& e : list->elements()) rendering += e->renderingGroup()->activeSelf() ? 1 : 0;
-  EXPECT_EQ(rendering, 3);  // 1920 units show the first three of ten 600-unit elements
+  auto* list = Window<Vantrel::UI::Windows::LevelListWindow>();
+  ASSERT_NE(list, nullptr);
+  auto rendering = [&] {
+    int n = 0;
+    for (auto& e : list->elements()) n += e->renderingGroup()->activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(rendering(), 0);  // the splash hides the list: nobody sees a preview
+  ASSERT_EQ(OpenList(), list);
+  EXPECT_EQ(rendering(), 3);  // 1920 units show the first three of ten 600-unit elements
   EXPECT_TRUE(list->elements()[0]->renderingGroup()->activeSelf());
   EXPECT_FALSE(list->elements()[9]->renderingGroup()->activeSelf());
   // Scrolling to the end turns the last ones on and the first ones off.

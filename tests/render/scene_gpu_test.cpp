@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
@@ -155,6 +157,34 @@ TEST_F(SceneGpu, ImagesBlendOnlyWhereTheyLetTheSceneThrough) {
   pic = ReadScreen(*engine);
   const Rgba scene = before.At(30, 30);
   EXPECT_TRUE(Near(pic.At(30, 30), scene.r, scene.g, scene.b, 0));
+}
+
+// A render texture gets its storage when a camera first draws into it; until then it
+// shows, and reads back, as what it is made as: transparent black.
+TEST_F(SceneGpu, RenderTextureNoCameraDrewIsTransparent) {
+  auto target = RenderTexture::Make(32, 32);
+  ASSERT_TRUE(target->Create());
+  Picture before = ReadScreen(*engine);
+  Draw2D::Current().DrawTexture({10, 10, 40, 40}, target);
+  Picture pic = ReadScreen(*engine);
+  const Rgba scene = before.At(30, 30);
+  EXPECT_TRUE(Near(pic.At(30, 30), scene.r, scene.g, scene.b, 0));
+
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(RenderBackend::Active()->ReadTarget(*target, rgba));
+  ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
+  EXPECT_TRUE(std::all_of(rgba.begin(), rgba.end(), [](uint8_t b) { return b == 0; }));
+
+  // Once a camera has drawn into it, an image shows what the camera saw.
+  SceneObject* cam = SceneObject::Create("Late Preview");
+  cam->transform().SetPosition(Vec3(0, 0, -8));
+  auto* camera = cam->AddComponent<Camera>();
+  camera->targetTexture = target;
+  camera->backgroundColor = Color(1, 0, 0, 1);
+  engine->Frame(1.0f / 60.0f);
+  Draw2D::Current().DrawTexture({10, 10, 40, 40}, target);
+  pic = ReadScreen(*engine);
+  EXPECT_TRUE(Near(pic.At(12, 12), 255, 0, 0));
 }
 
 TEST_F(SceneGpu, ScreenshotWritesThePictureAsPng) {

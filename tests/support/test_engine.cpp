@@ -1,5 +1,5 @@
-// The test engine builder and the reset of the game's class-wide state. Compiled into every
-// test program, so ZENTHOS_TEST_DATA names the data folder of the program's own tests.
+// The test engine builder and the reset of the game's class-wide state. Built once into the
+// test support library; each program names its own test content in program_data.cpp.
 #include "support/test_engine.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ std::vector<std::string> Skipped(const TestEngineOptions& o) {
 EngineConfig MakeTestConfig(const TestEngineOptions& o) {
   EngineConfig cfg;
   switch (o.content) {
-    case Content::Test: cfg.assetRoots = {ZENTHOS_TEST_DATA}; break;
+    case Content::Test: cfg.assetRoots = {ProgramTestData()}; break;
     case Content::Game: cfg = GameContentConfig(); break;
     case Content::None: break;
   }

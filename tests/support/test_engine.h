@@ -55,6 +55,10 @@ struct TestEngineOptions {
 // Every name a subsystem registers under, in the order they run.
 std::vector<std::string> AllSubsystems();
 
+// The data folder of the running test program's own tests (tests/<program>/data); each
+// program defines it, in program_data.cpp.
+const char* ProgramTestData();
+
 // The configuration `options` describe.
 EngineConfig MakeTestConfig(const TestEngineOptions& options);
 

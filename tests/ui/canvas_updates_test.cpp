@@ -17,6 +17,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "toolbox/reflection.h"
 #include "ui/ui_fixture.h"
 
 using zen::Vec2;
@@ -32,6 +33,12 @@ bool SameQuads(const std::vector<zen::Quad2D>& a, const std::vector<zen::Quad2D>
       return false;
   }
   return true;
+}
+
+// A write by name, as content, clones and the toolbox's reflection make: past the setters.
+template <class O, class V>
+void ByName(O* object, const char* field, V value) {
+  EXPECT_TRUE(ReflectionExtensions::SetFieldOrPropertyValue(field, object, std::any(value), true)) << field;
 }
 
 std::shared_ptr<zen::Texture2D> Pixel(unsigned char value) {
@@ -249,6 +256,17 @@ TEST_F(CanvasUpdatesTest, EveryKindOfChangeShowsInTheNextFrameAsARebuildDrawsIt)
        [this] {
          canvas->referenceResolution = {1280, 720};
        }},
+      {"position by name", [this] { ByName(icon, "anchoredPosition", Vec2(50, 50)); }},
+      {"image colour by name", [this] { ByName(iconImage, "color", zen::Color(0, 1, 0, 1)); }},
+      {"image sprite by name",
+       [&, this] { ByName(iconImage, "sprite", std::shared_ptr<zen::Texture>(texture = Pixel(200))); }},
+      {"raw image texture by name",
+       [&, this] { ByName(raw, "texture", std::shared_ptr<zen::Texture>(texture = Pixel(200))); }},
+      {"text by name", [this] { ByName(label, "text", std::string("Energy: 12/100")); }},
+      {"text size by name", [this] { ByName(label, "fontSize", 40); }},
+      {"text alignment by name", [this] { ByName(label, "alignment", zen::TextAnchor::MiddleCenter); }},
+      {"fitted text by name", [this] { ByName(fittedLabel, "text", std::string("Credits: 1200")); }},
+      {"layout spacing by name", [this] { ByName(rowGroup, "spacing", 30.0f); }},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);

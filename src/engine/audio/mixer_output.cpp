@@ -71,22 +71,28 @@ MixerOutput::~MixerOutput() {
   gDeviceOpen = false;
 }
 
-// Our clips are 16-bit at the device rate, mono or stereo: widening them by hand skips the
-// audio stream's general resampling path, which costs noticeably on a long music track.
-std::shared_ptr<std::vector<uint8_t>> MixerOutput::CopiedForDevice(const AudioClip& clip) const {
-  const bool sameChannels = clip.channels() == deviceChannels_;
-  const bool monoToStereo = clip.channels() == 1 && deviceChannels_ == 2;
-  if (format_ != AUDIO_S16SYS || clip.frequency() != frequency_ || !(sameChannels || monoToStereo)) return nullptr;
+// Our clips are 16-bit at the device rate, mono or stereo: a clip in the device's format
+// plays from its own samples (a music track is megabytes), and a mono one is widened by
+// hand, which skips the audio stream's general resampling path.
+MixerOutput::DeviceSound MixerOutput::SoundFor(const std::shared_ptr<const AudioClip>& clip) {
+  const std::vector<int16_t>& pcm = clip->pcm();
+  if (pcm.empty()) return {};
+  if (format_ == AUDIO_S16SYS && clip->frequency() == frequency_ && clip->channels() == deviceChannels_)
+    return {clip, reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * sizeof(int16_t)};
+  auto bytes = ConvertedFor(clip);
+  if (!bytes) return {};
+  return {bytes, bytes->data(), bytes->size()};
+}
+
+std::shared_ptr<std::vector<uint8_t>> MixerOutput::WidenedForDevice(const AudioClip& clip) const {
+  if (format_ != AUDIO_S16SYS || clip.frequency() != frequency_ || clip.channels() != 1 || deviceChannels_ != 2)
+    return nullptr;
   const std::vector<int16_t>& pcm = clip.pcm();
-  auto bytes = std::make_shared<std::vector<uint8_t>>(pcm.size() * sizeof(int16_t) * (monoToStereo ? 2 : 1));
-  if (sameChannels) {
-    SDL_memcpy(bytes->data(), pcm.data(), bytes->size());
-  } else {
-    uint8_t* out = bytes->data();
-    for (size_t i = 0; i < pcm.size(); ++i) {
-      const int16_t frame[2] = {pcm[i], pcm[i]};
-      SDL_memcpy(out + i * sizeof frame, frame, sizeof frame);
-    }
+  auto bytes = std::make_shared<std::vector<uint8_t>>(pcm.size() * sizeof(int16_t) * 2);
+  uint8_t* out = bytes->data();
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    const int16_t frame[2] = {pcm[i], pcm[i]};
+    SDL_memcpy(out + i * sizeof frame, frame, sizeof frame);
   }
   return bytes;
 }
@@ -95,7 +101,7 @@ std::shared_ptr<std::vector<uint8_t>> MixerOutput::ConvertedFor(const std::share
   auto it = converted_.find(clip.get());
   if (it != converted_.end() && it->second.clip.lock() == clip) return it->second.bytes;
   if (clip->pcm().empty()) return nullptr;
-  if (auto bytes = CopiedForDevice(*clip)) {
+  if (auto bytes = WidenedForDevice(*clip)) {
     converted_[clip.get()] = Converted{clip, bytes};
     return bytes;
   }
@@ -144,18 +150,20 @@ void MixerOutput::StopChannel(int channel) {
   Mix_HaltChannel(channel);
   if (slot.chunk) Mix_FreeChunk(slot.chunk);
   slot.chunk = nullptr;
-  slot.bytes.reset();
+  slot.sound = {};
 }
 
 bool MixerOutput::Start(int channel, const std::shared_ptr<const AudioClip>& clip, float offsetSeconds, bool loop) {
-  auto bytes = ConvertedFor(clip);
-  if (!bytes) return false;
+  DeviceSound sound = SoundFor(clip);
+  if (!sound.data) return false;
   StopChannel(channel);
-  size_t frames = bytes->size() / static_cast<size_t>(frameBytes_);
+  size_t frames = sound.size / static_cast<size_t>(frameBytes_);
   size_t first = static_cast<size_t>(std::max(0.0, std::floor(static_cast<double>(offsetSeconds) * frequency_)));
   if (first >= frames) return false;
   size_t offset = first * static_cast<size_t>(frameBytes_);
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes->data() + offset, static_cast<Uint32>(bytes->size() - offset));
+  // The mixer only reads the samples: the chunk's pointer is not const for its own reasons.
+  Mix_Chunk* chunk =
+      Mix_QuickLoad_RAW(const_cast<uint8_t*>(sound.data + offset), static_cast<Uint32>(sound.size - offset));
   if (!chunk) {
     LogError("audio", "cannot make a mixer chunk for clip '{}': {}", clip->name(), Mix_GetError());
     return false;
@@ -170,7 +178,7 @@ bool MixerOutput::Start(int channel, const std::shared_ptr<const AudioClip>& cli
   }
   Slot& slot = slots_[static_cast<size_t>(channel)];
   slot.chunk = chunk;
-  slot.bytes = std::move(bytes);
+  slot.sound = std::move(sound);
   return true;
 }
 

@@ -50,17 +50,25 @@ class MixerOutput {
     std::weak_ptr<const AudioClip> clip;
     std::shared_ptr<std::vector<uint8_t>> bytes;
   };
+  // Samples in the device's format: the clip's own when it has that format already, else
+  // a converted copy.
+  struct DeviceSound {
+    std::shared_ptr<const void> owner;  // keeps `data` alive while it plays
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
   struct Slot {
     bool used = false;
-    Mix_Chunk* chunk = nullptr;                   // a view into `bytes`, owned here
-    std::shared_ptr<std::vector<uint8_t>> bytes;  // keeps the data alive while it plays
+    Mix_Chunk* chunk = nullptr;  // a view into `sound`, owned here
+    DeviceSound sound;
     int volume = -1;
     int panLeft = -1, panRight = -1;
   };
 
   MixerOutput() = default;
+  DeviceSound SoundFor(const std::shared_ptr<const AudioClip>& clip);
   std::shared_ptr<std::vector<uint8_t>> ConvertedFor(const std::shared_ptr<const AudioClip>& clip);
-  std::shared_ptr<std::vector<uint8_t>> CopiedForDevice(const AudioClip& clip) const;
+  std::shared_ptr<std::vector<uint8_t>> WidenedForDevice(const AudioClip& clip) const;
   bool Start(int channel, const std::shared_ptr<const AudioClip>& clip, float offsetSeconds, bool loop);
   void StopChannel(int channel);
   int FreeChannel();

@@ -32,9 +32,14 @@ struct GlTexture final : Texture::GpuState {
   }
 };
 
+// A render texture's GPU side. Its storage is allocated when a camera first draws into it
+// (or it is read back): drivers may fill new storage at once, and a menu makes targets for
+// previews that may never come into view. Until then an image shows it as transparent.
 struct GlTarget final : Texture::GpuState {
   std::shared_ptr<ContextToken> token;
   GLuint fbo = 0, color = 0, depth = 0;
+  bool allocated = false;
+  bool failed = false;  // the driver refused it; logged once, never retried
   ~GlTarget() override {
     if (!token || !token->alive) return;
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -170,40 +175,59 @@ class GlBackend final : public RenderBackend {
   ~GlBackend() override {
     if (!token_->alive) return;
     for (GLsync f : inFlight_) glDeleteSync(f);
+    if (transparent_) glDeleteTextures(1, &transparent_);
     quadsStream_.Destroy();
     particlesStream_.Destroy();
   }
 
   bool CreateTarget(RenderTexture& rt) override {
+    GLint maxTexture = 0, maxRenderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    const GLint limit = rt.depthBits() > 0 ? std::min(maxTexture, maxRenderbuffer) : maxTexture;
+    if (rt.width() > limit || rt.height() > limit) {
+      LogError("render", "render texture {}x{}: larger than the GPU's limit of {}", rt.width(), rt.height(), limit);
+      return false;
+    }
     auto t = std::make_unique<GlTarget>();
     t->token = token_;
-    glGenTextures(1, &t->color);
-    glBindTexture(GL_TEXTURE_2D, t->color);
+    rt.gpu = std::move(t);
+    return true;
+  }
+
+  bool Allocate(GlTarget& t, const RenderTexture& rt) {
+    t.allocated = true;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     SetFilter(rt.filterLinear);
-    glGenFramebuffers(1, &t->fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color, 0);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (rt.depthBits() > 0) {
-      glGenRenderbuffers(1, &t->depth);
-      glBindRenderbuffer(GL_RENDERBUFFER, t->depth);
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
       glRenderbufferStorage(GL_RENDERBUFFER, rt.depthBits() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
                             rt.width(), rt.height());
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE) {
       glViewport(0, 0, rt.width(), rt.height());
+      glDisable(GL_SCISSOR_TEST);
+      glDepthMask(GL_TRUE);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
       LogError("render", "render texture {}x{}: framebuffer incomplete (0x{:x})", rt.width(), rt.height(), status);
+      t.failed = true;
       return false;
     }
-    rt.gpu = std::move(t);
-    return CheckErrors("render texture creation");
+    t.failed = !CheckErrors("render texture creation");
+    return !t.failed;
   }
 
   void BeginFrame(int width, int height) override {
@@ -418,20 +442,27 @@ class GlBackend final : public RenderBackend {
 
   bool Current(const std::shared_ptr<ContextToken>& t) const { return t == token_; }
 
+  // `rt`'s target with its storage, or null when the GPU has none for it. Allocating
+  // changes the framebuffer binding and viewport, so only a pass's start may ask.
   GlTarget* Target(RenderTexture& rt) {
     auto* t = dynamic_cast<GlTarget*>(rt.gpu.get());
-    if (t && Current(t->token)) return t;
-    rt.gpu.reset();
-    if (!CreateTarget(rt)) return nullptr;
-    return static_cast<GlTarget*>(rt.gpu.get());
+    if (!t || !Current(t->token)) {
+      rt.gpu.reset();
+      if (!CreateTarget(rt)) return nullptr;
+      t = static_cast<GlTarget*>(rt.gpu.get());
+    }
+    if (t->failed || (!t->allocated && !Allocate(*t, rt))) return nullptr;
+    return t;
   }
 
   // Binds `tex` to unit 0; returns whether its rows run bottom-up (render textures).
   bool Bind(Texture& tex, bool& alphaOnly) {
     alphaOnly = false;
     if (auto* rt = dynamic_cast<RenderTexture*>(&tex)) {
-      auto* t = Target(*rt);
-      glBindTexture(GL_TEXTURE_2D, t ? t->color : 0);
+      // Until a camera draws into it a target shows what it was made as: transparent.
+      auto* t = dynamic_cast<GlTarget*>(rt->gpu.get());
+      const bool drawn = t && Current(t->token) && t->allocated && !t->failed;
+      glBindTexture(GL_TEXTURE_2D, drawn ? t->color : Transparent());
       return true;
     }
     auto& t2 = static_cast<Texture2D&>(tex);
@@ -639,6 +670,19 @@ class GlBackend final : public RenderBackend {
     glDrawArrays(GL_TRIANGLES, b.firstVertex, b.count);
   }
 
+  // One transparent texel, bound in place of a render texture no camera has drawn yet.
+  GLuint Transparent() {
+    if (!transparent_) {
+      const uint8_t texel[4] = {0, 0, 0, 0};
+      glGenTextures(1, &transparent_);
+      glBindTexture(GL_TEXTURE_2D, transparent_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+      SetFilter(false);
+    }
+    return transparent_;
+  }
+
   bool CheckErrors(const char* where) {
     bool ok = true;
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -653,6 +697,7 @@ class GlBackend final : public RenderBackend {
   Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_;
   bool particlesTried_ = false, particlesBuilt_ = false;
   uint64_t uploads_ = 0;
+  GLuint transparent_ = 0;
   std::vector<Vertex2D> verts2d_;
   std::vector<Batch2D> batches2d_;
   StreamBuffer quadsStream_, particlesStream_;

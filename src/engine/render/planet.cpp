@@ -56,6 +56,9 @@ struct Crater {
   Vec3 centre;
   float radius;  // angular, radians
   float depth;
+  // Below this cosine of the angle to the centre a point is surely beyond the rim's
+  // reach (1.6 radii, with a margin for rounding), so most points skip the arc cosine.
+  float outsideCos;
 };
 
 std::vector<Crater> MakeCraters(uint32_t seed, int count) {
@@ -67,7 +70,9 @@ std::vector<Crater> MakeCraters(uint32_t seed, int count) {
   };
   for (int i = 0; i < count; ++i) {
     float z = next() * 2 - 1, a = next() * 6.2831853f, r = std::sqrt(std::max(0.0f, 1 - z * z));
-    out.push_back({Vec3(r * std::cos(a), z, r * std::sin(a)), 0.1f + 0.25f * next() * next(), 0.25f + 0.25f * next()});
+    Crater c{Vec3(r * std::cos(a), z, r * std::sin(a)), 0.1f + 0.25f * next() * next(), 0.25f + 0.25f * next(), -2};
+    if (1.6f * c.radius < 3.1f) c.outsideCos = std::cos(1.6f * c.radius) - 1e-3f;
+    out.push_back(c);
   }
   return out;
 }
@@ -75,7 +80,9 @@ std::vector<Crater> MakeCraters(uint32_t seed, int count) {
 float CraterProfile(const std::vector<Crater>& craters, const Vec3& d) {
   float dt = 0;
   for (const Crater& c : craters) {
-    float x = std::acos(std::clamp(glm::dot(d, c.centre), -1.0f, 1.0f)) / c.radius;
+    const float cosine = glm::dot(d, c.centre);
+    if (cosine < c.outsideCos) continue;
+    float x = std::acos(std::clamp(cosine, -1.0f, 1.0f)) / c.radius;
     if (x > 1.6f) continue;
     if (x < 1.0f) dt -= c.depth * (1.0f - x * x);
     dt += c.depth * 0.55f * std::exp(-std::pow((x - 1.0f) / 0.18f, 2.0f));

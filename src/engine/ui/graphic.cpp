@@ -8,15 +8,17 @@
 #include "engine/ui/canvas.h"
 
 ZEN_REGISTER(zen::Graphic, "Graphic") {
-  t.Field("color", &zen::Graphic::color_);
+  t.Field("color", &zen::Graphic::color_).Notify(&zen::Graphic::LookWritten);
   t.Field("raycastTarget", &zen::Graphic::raycastTarget);
 }
 ZEN_REGISTER(zen::Image, "Image") {
-  t.Field("sprite", &zen::Image::sprite_);
-  t.Field("border", &zen::Image::border_);
-  t.Field("fillCenter", &zen::Image::fillCenter_);
+  t.Field("sprite", &zen::Image::sprite_).Notify(&zen::Image::LookWritten);
+  t.Field("border", &zen::Image::border_).Notify(&zen::Image::LookWritten);
+  t.Field("fillCenter", &zen::Image::fillCenter_).Notify(&zen::Image::LookWritten);
 }
-ZEN_REGISTER(zen::RawImage, "RawImage") { t.Field("texture", &zen::RawImage::texture_); }
+ZEN_REGISTER(zen::RawImage, "RawImage") {
+  t.Field("texture", &zen::RawImage::texture_).Notify(&zen::RawImage::LookWritten);
+}
 ZEN_REGISTER(zen::RectMask, "RectMask") {}
 
 namespace zen {

@@ -46,6 +46,8 @@ class Graphic : public Component {
     field = value;
     SetDirty(what);
   }
+  // After a field is written by name (content, clones, reflection), past the setters.
+  void LookWritten() { SetDirty(Change::Look); }
 
  private:
   friend class UISystem;

@@ -13,34 +13,34 @@ ZEN_REGISTER(zen::RectOffset, "RectOffset") {
   t.Field("bottom", &zen::RectOffset::bottom);
 }
 ZEN_REGISTER(zen::LayoutElement, "LayoutElement") {
-  t.Field("minWidth", &zen::LayoutElement::minWidth_);
-  t.Field("minHeight", &zen::LayoutElement::minHeight_);
-  t.Field("preferredWidth", &zen::LayoutElement::preferredWidth_);
-  t.Field("preferredHeight", &zen::LayoutElement::preferredHeight_);
-  t.Field("flexibleWidth", &zen::LayoutElement::flexibleWidth_);
-  t.Field("flexibleHeight", &zen::LayoutElement::flexibleHeight_);
-  t.Field("ignoreLayout", &zen::LayoutElement::ignoreLayout_);
+  t.Field("minWidth", &zen::LayoutElement::minWidth_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("minHeight", &zen::LayoutElement::minHeight_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("preferredWidth", &zen::LayoutElement::preferredWidth_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("preferredHeight", &zen::LayoutElement::preferredHeight_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("flexibleWidth", &zen::LayoutElement::flexibleWidth_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("flexibleHeight", &zen::LayoutElement::flexibleHeight_).Notify(&zen::LayoutElement::SetDirty);
+  t.Field("ignoreLayout", &zen::LayoutElement::ignoreLayout_).Notify(&zen::LayoutElement::SetDirty);
 }
 ZEN_REGISTER(zen::LayoutGroup, "LayoutGroup") {
-  t.Field("padding", &zen::LayoutGroup::padding_);
-  t.Field("childAlignment", &zen::LayoutGroup::childAlignment_);
+  t.Field("padding", &zen::LayoutGroup::padding_).Notify(&zen::LayoutGroup::SetDirty);
+  t.Field("childAlignment", &zen::LayoutGroup::childAlignment_).Notify(&zen::LayoutGroup::SetDirty);
 }
 ZEN_REGISTER(zen::HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGroup") {
   using G = zen::HorizontalOrVerticalLayoutGroup;
-  t.Field("spacing", &G::spacing_);
-  t.Field("childControlWidth", &G::childControlWidth_);
-  t.Field("childControlHeight", &G::childControlHeight_);
-  t.Field("childForceExpandWidth", &G::childForceExpandWidth_);
-  t.Field("childForceExpandHeight", &G::childForceExpandHeight_);
-  t.Field("childScaleWidth", &G::childScaleWidth_);
-  t.Field("childScaleHeight", &G::childScaleHeight_);
-  t.Field("reverseArrangement", &G::reverseArrangement_);
+  t.Field("spacing", &G::spacing_).Notify(&G::SetDirty);
+  t.Field("childControlWidth", &G::childControlWidth_).Notify(&G::SetDirty);
+  t.Field("childControlHeight", &G::childControlHeight_).Notify(&G::SetDirty);
+  t.Field("childForceExpandWidth", &G::childForceExpandWidth_).Notify(&G::SetDirty);
+  t.Field("childForceExpandHeight", &G::childForceExpandHeight_).Notify(&G::SetDirty);
+  t.Field("childScaleWidth", &G::childScaleWidth_).Notify(&G::SetDirty);
+  t.Field("childScaleHeight", &G::childScaleHeight_).Notify(&G::SetDirty);
+  t.Field("reverseArrangement", &G::reverseArrangement_).Notify(&G::SetDirty);
 }
 ZEN_REGISTER(zen::HorizontalLayoutGroup, "HorizontalLayoutGroup") {}
 ZEN_REGISTER(zen::VerticalLayoutGroup, "VerticalLayoutGroup") {}
 ZEN_REGISTER(zen::ContentSizeFitter, "ContentSizeFitter") {
-  t.Field("horizontalFit", &zen::ContentSizeFitter::horizontalFit_);
-  t.Field("verticalFit", &zen::ContentSizeFitter::verticalFit_);
+  t.Field("horizontalFit", &zen::ContentSizeFitter::horizontalFit_).Notify(&zen::ContentSizeFitter::SetDirty);
+  t.Field("verticalFit", &zen::ContentSizeFitter::verticalFit_).Notify(&zen::ContentSizeFitter::SetDirty);
 }
 
 namespace zen {

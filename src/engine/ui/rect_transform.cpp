@@ -8,11 +8,11 @@
 #include "engine/ui/canvas.h"
 
 ZEN_REGISTER(zen::RectTransform, "RectTransform") {
-  t.Field("anchorMin", &zen::RectTransform::anchorMin_);
-  t.Field("anchorMax", &zen::RectTransform::anchorMax_);
-  t.Field("pivot", &zen::RectTransform::pivot_);
-  t.Field("anchoredPosition", &zen::RectTransform::anchoredPosition_);
-  t.Field("sizeDelta", &zen::RectTransform::sizeDelta_);
+  t.Field("anchorMin", &zen::RectTransform::anchorMin_).Notify(&zen::RectTransform::Written);
+  t.Field("anchorMax", &zen::RectTransform::anchorMax_).Notify(&zen::RectTransform::Written);
+  t.Field("pivot", &zen::RectTransform::pivot_).Notify(&zen::RectTransform::Written);
+  t.Field("anchoredPosition", &zen::RectTransform::anchoredPosition_).Notify(&zen::RectTransform::Written);
+  t.Field("sizeDelta", &zen::RectTransform::sizeDelta_).Notify(&zen::RectTransform::Written);
 }
 
 namespace zen {
@@ -33,6 +33,8 @@ void RectTransform::Set(Vec2& field, const Vec2& value) {
   field = value;
   MarkCanvasDirty(*this);
 }
+
+void RectTransform::Written() { MarkCanvasDirty(*this); }
 
 // Coming, going (destroyed objects are disabled first) and moving all change the canvas.
 void RectTransform::OnEnable() { MarkCanvasDirty(*this); }

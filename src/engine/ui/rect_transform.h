@@ -65,6 +65,8 @@ class RectTransform final : public Component {
 
  private:
   void Set(Vec2& field, const Vec2& value);
+  // After a field is written by name (content, clones, reflection), past the setters.
+  void Written();
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

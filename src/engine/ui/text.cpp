@@ -16,12 +16,12 @@
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
-  t.Field("text", &zen::Text::text_);
-  t.Field("fontSize", &zen::Text::fontSize_);
-  t.Field("alignment", &zen::Text::alignment_);
-  t.Field("wrap", &zen::Text::wrap_);
-  t.Field("lineSpacing", &zen::Text::lineSpacing_);
-  t.Field("font", &zen::Text::font_);
+  t.Field("text", &zen::Text::text_).Notify(&zen::Text::SizingWritten);
+  t.Field("fontSize", &zen::Text::fontSize_).Notify(&zen::Text::SizingWritten);
+  t.Field("alignment", &zen::Text::alignment_).Notify(&zen::Text::LookWritten);
+  t.Field("wrap", &zen::Text::wrap_).Notify(&zen::Text::SizingWritten);
+  t.Field("lineSpacing", &zen::Text::lineSpacing_).Notify(&zen::Text::SizingWritten);
+  t.Field("font", &zen::Text::font_).Notify(&zen::Text::SizingWritten);
 }
 
 namespace zen {
@@ -203,7 +203,12 @@ Atlas* AtlasFor(const std::shared_ptr<Font>& font, int pixels) {
   if (auto it = cache.find(key); it != cache.end()) return &it->second;
   Atlas atlas;
   atlas.font = font;
-  for (int side = 256; side <= 4096; side *= 2)
+  // Start at the side the glyphs are likely to need (about 191 glyphs, each on average
+  // some 0.4 em wide): every bake that does not fit costs as much as one that does.
+  const double area = (0x7F - 0x20 + 0x100 - 0xA0) * (0.4 * pixels + 1) * (pixels + 1);
+  int first = 256;
+  while (first < 4096 && static_cast<double>(first) * first < area) first *= 2;
+  for (int side = first; side <= 4096; side *= 2)
     if (Bake(atlas, *font, pixels, side)) return &cache.emplace(key, std::move(atlas)).first->second;
   LogError("ui", "cannot bake a glyph atlas for '{}' at {} px", font->name(), pixels);
   return nullptr;

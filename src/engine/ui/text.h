@@ -65,6 +65,7 @@ class Text final : public Graphic {
   void Draw(Draw2D& out, const RectGeometry& g) override;
 
  private:
+  void SizingWritten() { SetDirty(Sizing()); }
   struct Glyph {
     Rect quad;  // relative to the rectangle's top-left corner, in screen pixels
     Rect uv;

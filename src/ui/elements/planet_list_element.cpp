@@ -131,14 +131,20 @@ void PlanetListElement::OnDestroy() {
 }
 
 // ---- ScrollRectObjectsRenderingAutoDisableController ----------------------------------------------
+// The controller lives on the level list, so it is disabled while the list is hidden (behind
+// the splash, or closed while a level loads): no preview renders then, for nobody sees one,
+// and showing the list again marks what its viewport shows.
 void ScrollRectObjectsRenderingAutoDisableController::OnEnable() {
   if (zen::ScrollRect* scroll = _scrollRect.get())
     _subscription = scroll->onValueChanged.Subscribe([this](zen::Vec2 position) { OnScroll(position); });
+  if (!_elements.empty()) OnScroll({0, 0});
 }
 
 void ScrollRectObjectsRenderingAutoDisableController::OnDisable() {
   if (zen::ScrollRect* scroll = _scrollRect.get()) scroll->onValueChanged.Unsubscribe(_subscription);
   _subscription = 0;
+  for (const auto& element : _elements)
+    if (PlanetListElement* e = element.get()) e->MarkRendering(false);
 }
 
 void ScrollRectObjectsRenderingAutoDisableController::PushElements(std::vector<zen::Ref<PlanetListElement>> elements) {
