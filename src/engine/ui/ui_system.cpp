@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/core/log.h"
+#include "engine/core/reachable.h"
 #include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace zen {
 
@@ -190,7 +192,28 @@ void UISystem::LateFrame() {
   UpdateVisuals();
 }
 
-void UISystem::Render() { Draw(Draw2D::Current()); }
+UISystem::UISystem(Engine& engine) : engine_(engine) {
+  engine_.sceneLoaded().Subscribe(this, &UISystem::OnSceneLoaded);
+}
+
+UISystem::~UISystem() { engine_.sceneLoaded().Unsubscribe(this, &UISystem::OnSceneLoaded); }
+
+void UISystem::OnSceneLoaded(Scene&) { prepareDue_ = true; }
+
+void UISystem::Prepare() {
+  ForEachReachableComponent(engine_, [](Component& c) {
+    if (auto* text = dynamic_cast<Text*>(&c)) text->Prepare();
+  });
+}
+
+void UISystem::Render() {
+  // In the first frame after a load, once its starts have placed the level's content.
+  if (prepareDue_) {
+    prepareDue_ = false;
+    Prepare();
+  }
+  Draw(Draw2D::Current());
+}
 
 void UISystem::BeforeSceneUnload() {
   press_ = {};
