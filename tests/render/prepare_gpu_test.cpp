@@ -1,14 +1,11 @@
-// What a loaded scene may show later is on the GPU before it first shows: templates named
-// by fields (also through other templates and lists) and the glyphs of hidden windows are
-// uploaded in the first frame.
+// What a loaded scene may spawn later is on the GPU before its first spawn: templates named
+// by fields (also through other templates and lists) are uploaded in the first frame.
 #include <gtest/gtest.h>
 
 #include "engine/core/reachable.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/text.h"
 #include "render_fixture.h"
 
 namespace zen::testing {
@@ -58,29 +55,6 @@ TEST(PrepareGpu, TemplatesNamedByTheSceneDrawWithoutUploadsAtTheirFirstSpawn) {
   for (auto* t : {direct.get(), listed.get(), nested.get()}) Instantiate(*t, Vec3(0), Identity());
   engine.Frame(1.0f / 60.0f);
   EXPECT_GT(engine.Get<RenderSystem>()->lastFrame().cameras.at(0).renderers, 0);
-  EXPECT_EQ(backend->uploads(), prepared);
-}
-
-TEST(PrepareGpu, AWindowHiddenAtLoadShowsItsTextWithoutUploads) {
-  auto harness = MakeGpuEngine();
-  ASSERT_NE(harness, nullptr);
-  Engine& engine = harness->engine();
-  engine.Start("render_test");
-  auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
-  auto* window = SceneObject::Create("Window");
-  window->transform().SetParent(&canvas->transform(), false);
-  window->AddComponent<RectTransform>()->SetSizeDelta({300, 80});
-  auto* label = window->AddComponent<Text>();
-  label->SetText("Mission Failed");
-  label->SetFontSize(37);  // a size nothing else in the scene uses
-  window->SetActive(false);
-
-  engine.Frame(1.0f / 60.0f);
-  auto* backend = engine.Get<RenderSystem>()->backend();
-  const uint64_t prepared = backend->uploads();
-  window->SetActive(true);
-  engine.Frame(1.0f / 60.0f);
-  EXPECT_GT(engine.Get<RenderSystem>()->lastFrame().quads2d, 0);
   EXPECT_EQ(backend->uploads(), prepared);
 }
 

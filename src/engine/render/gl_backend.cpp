@@ -401,16 +401,13 @@ class GlBackend final : public RenderBackend {
 
   void Prepare(const DrawItem& item) override {
     if (item.mesh && !item.mesh->indices.empty()) Upload(*item.mesh);
-    if (auto tex = item.material->ResolveTexture("_MainTex", item.block)) PrepareTexture(*tex);
+    if (auto tex = item.material->ResolveTexture("_MainTex", item.block)) {
+      bool alphaOnly = false;
+      Bind(*tex, alphaOnly);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glBindVertexArray(0);
     CheckErrors("preparing a mesh");
-  }
-
-  void PrepareTexture(Texture& texture) override {
-    bool alphaOnly = false;
-    Bind(texture, alphaOnly);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    CheckErrors("preparing a texture");
   }
 
   void PrepareParticles() override { BuildParticles(); }

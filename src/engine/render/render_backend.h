@@ -16,7 +16,6 @@ class Mesh;
 class Material;
 class MaterialPropertyBlock;
 class RenderTexture;
-class Texture;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
@@ -68,8 +67,6 @@ class RenderBackend {
   // Makes the GPU copies `item` will draw with (its mesh, its material's texture) now
   // rather than at its first draw; the model matrix is not used.
   virtual void Prepare(const DrawItem& item) = 0;
-  // Makes the GPU copy of a texture now rather than at its first draw.
-  virtual void PrepareTexture(Texture& texture) = 0;
   // Builds what particles are drawn with ahead of the first particle.
   virtual void PrepareParticles() = 0;
   // Mesh and texture copies made since the backend was created.

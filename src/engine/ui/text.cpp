@@ -13,7 +13,6 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/registration.h"
-#include "engine/render/render_backend.h"
 
 ZEN_REGISTER(zen::Font, "Font") {}
 ZEN_REGISTER(zen::Text, "Text") {
@@ -277,23 +276,11 @@ std::vector<std::string> Text::Lines() {
   return out;
 }
 
-// The glyph size a text of `fontSize` is drawn at under `scale` screen pixels per unit.
-static float GlyphPixels(int fontSize, float scale) {
-  return std::clamp(std::round(static_cast<float>(fontSize) * std::fabs(scale)), 2.0f, 512.0f);
-}
-
-void Text::Prepare() {
-  if (fontSize_ <= 0) return;
-  UsedFont();
-  Atlas* atlas = AtlasFor(usedFont_, static_cast<int>(GlyphPixels(fontSize_, rectTransform().geometry().scale.y)));
-  if (RenderBackend* gpu = RenderBackend::Active(); atlas && gpu) gpu->PrepareTexture(*atlas->texture);
-}
-
 void Text::Draw(Draw2D& out, const RectGeometry& g) {
   Color c = drawColor();
   if (text_.empty() || c.a <= 0 || fontSize_ <= 0) return;
   Rect box = g.ScreenRect();
-  const float pixels = GlyphPixels(fontSize_, g.scale.y);
+  const float pixels = std::clamp(std::round(static_cast<float>(fontSize_) * std::fabs(g.scale.y)), 2.0f, 512.0f);
   const Font& f = UsedFont();
   if (pixels != cachedPixels_ || box.width != cachedWidth_ || box.height != cachedHeight_ || text_ != cachedText_ ||
       wrap_ != cachedWrap_ || alignment_ != cachedAlignment_ || lineSpacing_ != cachedSpacing_ || !cachedAtlas_) {

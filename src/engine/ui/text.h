@@ -63,9 +63,6 @@ class Text final : public Graphic {
   std::vector<std::string> Lines();
 
   void Draw(Draw2D& out, const RectGeometry& g) override;
-  // Bakes the glyph atlas the text draws with at its current place on the screen, with its
-  // GPU copy: a window first opened in play then finds its glyphs ready.
-  void Prepare();
 
  private:
   void SizingWritten() { SetDirty(Sizing()); }

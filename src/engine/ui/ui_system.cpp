@@ -5,7 +5,6 @@
 #include <span>
 
 #include "engine/core/log.h"
-#include "engine/core/reachable.h"
 #include "engine/core/safe_call.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
@@ -14,7 +13,6 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
 
 namespace zen {
 
@@ -192,28 +190,7 @@ void UISystem::LateFrame() {
   UpdateVisuals();
 }
 
-UISystem::UISystem(Engine& engine) : engine_(engine) {
-  engine_.sceneLoaded().Subscribe(this, &UISystem::OnSceneLoaded);
-}
-
-UISystem::~UISystem() { engine_.sceneLoaded().Unsubscribe(this, &UISystem::OnSceneLoaded); }
-
-void UISystem::OnSceneLoaded(Scene&) { prepareDue_ = true; }
-
-void UISystem::Prepare() {
-  ForEachReachableComponent(engine_, [](Component& c) {
-    if (auto* text = dynamic_cast<Text*>(&c)) text->Prepare();
-  });
-}
-
-void UISystem::Render() {
-  // In the first frame after a load, once its starts have placed the level's content.
-  if (prepareDue_) {
-    prepareDue_ = false;
-    Prepare();
-  }
-  Draw(Draw2D::Current());
-}
+void UISystem::Render() { Draw(Draw2D::Current()); }
 
 void UISystem::BeforeSceneUnload() {
   press_ = {};

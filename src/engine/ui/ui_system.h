@@ -26,8 +26,7 @@ class Canvas;
 
 class UISystem final : public Subsystem {
  public:
-  explicit UISystem(Engine& engine);
-  ~UISystem() override;
+  explicit UISystem(Engine& engine) : engine_(engine) {}
   // The UI layer of the current engine, or null when it was left out.
   static UISystem* Current();
 
@@ -35,9 +34,6 @@ class UISystem final : public Subsystem {
   void LateFrame() override;
   void Render() override;
   void BeforeSceneUnload() override;
-  // Bakes the glyphs of every text the loaded scene and the templates it names may show;
-  // Render runs it once after each load.
-  void Prepare();
 
   // Where BeginFrame reads the pointer (the input layer's raw pointer by default).
   void SetPointerSource(std::function<PointerState()> pointer, std::function<Vec2()> scroll = {});
@@ -100,10 +96,8 @@ class UISystem final : public Subsystem {
   void RebuildLayer(Layer& layer);
   // Draws the graphics whose look changed again and keeps the quads of the others.
   void RedrawChangedGraphics(Layer& layer);
-  void OnSceneLoaded(Scene& scene);
 
   Engine& engine_;
-  bool prepareDue_ = false;
   std::function<PointerState()> pointerSource_;
   std::function<Vec2()> scrollSource_;
   Press press_;
