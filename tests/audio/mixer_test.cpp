@@ -7,7 +7,6 @@
 
 #include "audio_fixture.h"
 #include "engine/audio/mixer_output.h"
-#include "engine/core/template.h"
 
 namespace zen::testing {
 namespace {
@@ -153,47 +152,6 @@ TEST_F(Mixer, ASecondEngineStaysSilentInsteadOfSharingTheDevice) {
   auto* other = second->Get<AudioSystem>();
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->hasDevice());
-}
-
-}  // namespace
-}  // namespace zen::testing
-
-namespace zen::testing {
-namespace {
-
-class TemplateHolder : public Behaviour {
-  ZEN_OBJECT(TemplateHolder, Behaviour)
- public:
-  std::shared_ptr<Template> prefab;
-};
-ZEN_REGISTER(TemplateHolder, "Tests.TemplateHolder") { t.Field("prefab", &TemplateHolder::prefab); }
-
-class Prepared : public AudioEngineTest {
- protected:
-  Prepared() : AudioEngineTest(/*device=*/true) {}
-  static std::shared_ptr<AudioClip> Generated(const char* name) {
-    return AudioClip::LoadFile(std::filesystem::path(ZENTHOS_GENERATED_ASSETS_DIR) / "Audio" / name);
-  }
-};
-
-TEST_F(Prepared, ClipsOfTheSceneAndOfTheTemplatesItNamesAreDecodedWithoutPlaying) {
-  ASSERT_TRUE(audio().hasDevice());
-  auto onScene = Generated("click.wav"), inTemplate = Generated("explosion.wav");
-  ASSERT_TRUE(onScene && inTemplate);
-  AudioSource* source = Source(onScene);
-  source->playOnAwake = false;
-  // A template names the second clip; a behaviour of the scene names the template.
-  auto blast = Template::FromJson(Json::parse(R"({"name":"Blast","components":[{"type":"AudioSource"}]})"), "blast");
-  blast->root().GetComponent<AudioSource>()->clip = inTemplate;
-  auto* holder = SceneObject::Create("Holder")->AddComponent<TemplateHolder>();
-  holder->prefab = blast;
-  EXPECT_FALSE(onScene->decoded());
-  EXPECT_FALSE(inTemplate->decoded());
-
-  audio().PrepareClips();
-  EXPECT_TRUE(onScene->decoded());
-  EXPECT_TRUE(inTemplate->decoded());
-  EXPECT_EQ(audio().activeSources(), 0u);
 }
 
 }  // namespace

@@ -45,9 +45,13 @@ TEST(PrepareGpu, TemplatesNamedByTheSceneDrawWithoutUploadsAtTheirFirstSpawn) {
   spawner->prefab = direct;
   spawner->others = {listed};
 
-  int visits = 0;
-  ForEachReachableComponent(engine, [&](Component& c) { visits += c.gameObject().name() == "Nested" ? 1 : 0; });
-  EXPECT_EQ(visits, static_cast<int>(nested->root().components().size()));  // each once
+  int nestedVisits = 0, liveVisits = 0;
+  ForEachTemplateComponent(engine, [&](Component& c) {
+    nestedVisits += c.gameObject().name() == "Nested" ? 1 : 0;
+    liveVisits += c.gameObject().name() == "Spawner" ? 1 : 0;
+  });
+  EXPECT_EQ(nestedVisits, static_cast<int>(nested->root().components().size()));  // each once
+  EXPECT_EQ(liveVisits, 0);  // the scene's own objects are drawn, and made, by its first frame
 
   engine.Frame(1.0f / 60.0f);  // prepares, then draws the scene
   auto* backend = engine.Get<RenderSystem>()->backend();

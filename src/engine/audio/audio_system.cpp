@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
-#include "engine/core/reachable.h"
 #include "engine/core/scene_object.h"
 #include "engine/registration.h"
 
@@ -22,11 +20,9 @@ void RegisterAudioSubsystem() {
 
 AudioSystem::AudioSystem(Engine& engine, bool openDevice) : engine_(engine) {
   if (openDevice) output_ = MixerOutput::Open();
-  engine_.sceneLoaded().Subscribe(this, &AudioSystem::OnSceneLoaded);
 }
 
 AudioSystem::~AudioSystem() {
-  engine_.sceneLoaded().Unsubscribe(this, &AudioSystem::OnSceneLoaded);
   for (auto& voice : voices_) {
     if (output_ && voice.channel >= 0) output_->Release(voice.channel);
     if (auto* source = voice.source.get()) source->channel_ = -1;
@@ -159,21 +155,7 @@ void AudioSystem::Advance(float seconds) {
   std::erase_if(voices_, [](const Voice& v) { return !v.source; });
 }
 
-void AudioSystem::OnSceneLoaded(Scene&) { prepareDue_ = true; }
-
-void AudioSystem::PrepareClips() {
-  if (!output_) return;  // nothing is decoded without a device
-  ForEachReachableComponent(engine_, [&](Component& c) {
-    ForEachFieldValue<AudioClip>(c, [&](const std::shared_ptr<AudioClip>& clip) { output_->Prepare(clip); });
-  });
-}
-
 void AudioSystem::LateFrame() {
-  // After the first frame's starts, so what they spawned is prepared too.
-  if (prepareDue_) {
-    prepareDue_ = false;
-    PrepareClips();
-  }
   Advance(engine_.unscaledDeltaTime());
   if (output_) output_->DropUnusedClips();
 }

@@ -33,10 +33,6 @@ class AudioSystem final : public Subsystem {
 
   // Advances every source by `seconds` of real time; LateFrame uses the frame's real time.
   void Advance(float seconds);
-  // Decodes and converts for the device every clip the loaded scene and the templates it
-  // names may play, so the first explosion neither waits for a decode nor leaves the
-  // clip's buffers among the frame's. LateFrame runs it once after each scene load.
-  void PrepareClips();
 
  private:
   friend class AudioSource;
@@ -56,14 +52,12 @@ class AudioSystem final : public Subsystem {
   Voice* VoiceOf(const AudioSource& source);
   void Finish(Voice& voice);
   void Mix(Voice& voice, const AudioListener* ear);
-  void OnSceneLoaded(Scene& scene);
 
   Engine& engine_;
   std::unique_ptr<MixerOutput> output_;
   std::vector<Voice> voices_;
   std::vector<Ref<AudioListener>> listeners_;
   bool warnedNoListener_ = false;
-  bool prepareDue_ = false;
 };
 
 }  // namespace zen

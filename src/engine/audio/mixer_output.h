@@ -40,8 +40,6 @@ class MixerOutput {
   int channelsInUse() const;
   int frequency() const { return frequency_; }
   int deviceChannels() const { return deviceChannels_; }
-  // Converts `clip` to the device format now rather than when it is first played.
-  void Prepare(const std::shared_ptr<const AudioClip>& clip) { ConvertedFor(clip); }
   // Frees converted clips that no source holds any more.
   void DropUnusedClips();
 

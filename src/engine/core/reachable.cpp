@@ -1,4 +1,4 @@
-// The walk over a loaded scene's components and the templates they name.
+// The walk over the templates a loaded scene names.
 #include "engine/core/reachable.h"
 
 #include <unordered_set>
@@ -16,26 +16,26 @@ struct Walk {
   std::unordered_set<const Template*> seen;
   std::vector<const Template*> pending;
 
-  void Object(const SceneObject& go) {
+  // Notes the templates the object's components name; visits the components themselves
+  // only when they belong to a template.
+  void Object(const SceneObject& go, bool inTemplate) {
     for (const auto& c : go.components()) {
-      visit(*c);
+      if (inTemplate) visit(*c);
       ForEachFieldValue<Template>(*c, [&](const std::shared_ptr<Template>& t) {
         if (seen.insert(t.get()).second) pending.push_back(t.get());
       });
     }
   }
   void Tree(const SceneObject& root) {
-    Object(root);
+    Object(root, true);
     for (Transform* child : root.transform().children()) Tree(child->gameObject());
   }
 };
 }  // namespace
 
-void ForEachReachableComponent(Engine& engine, const std::function<void(Component&)>& visit) {
+void ForEachTemplateComponent(Engine& engine, const std::function<void(Component&)>& visit) {
   Walk walk{visit, {}, {}};
-  // By index: a visit may not add objects, but the list is the engine's own.
-  const auto& objects = engine.objects();
-  for (size_t i = 0; i < objects.size(); ++i) walk.Object(*objects[i]);
+  for (const auto& go : engine.objects()) walk.Object(*go, false);
   while (!walk.pending.empty()) {
     const Template* t = walk.pending.back();
     walk.pending.pop_back();

@@ -1,8 +1,7 @@
-// What a loaded scene may show or play: the components of its live objects and of every
-// template a field of one of them names (directly or in a list), followed through the
-// templates' own fields, each template once. Subsystems walk it after a load to prepare
-// what would otherwise be made on first use (GPU copies, decoded sounds), in the frame
-// loop and in the middle of play.
+// What a loaded scene may spawn: every template a field of one of its live objects names
+// (directly or in a list), followed through the templates' own fields, each template once.
+// The renderer walks their components after a load to make ahead what it would otherwise
+// make at a first spawn, in the middle of play.
 #pragma once
 #include <any>
 #include <functional>
@@ -15,7 +14,8 @@ namespace zen {
 
 class Engine;
 
-void ForEachReachableComponent(Engine& engine, const std::function<void(Component&)>& visit);
+// Calls `visit` with each component of each such template's hierarchy.
+void ForEachTemplateComponent(Engine& engine, const std::function<void(Component&)>& visit);
 
 // Calls `visit` with every non-null std::shared_ptr<T> the component's fields hold, as a
 // value or as the elements of a list or array.

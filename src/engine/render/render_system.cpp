@@ -40,7 +40,7 @@ void RenderSystem::OnSceneLoaded(Scene&) { prepareDue_ = true; }
 void RenderSystem::Prepare() {
   if (!backend_) return;
   bool particles = false;
-  ForEachReachableComponent(engine_, [&](Component& c) {
+  ForEachTemplateComponent(engine_, [&](Component& c) {
     if (dynamic_cast<ParticleSystem*>(&c)) particles = true;
     auto* r = dynamic_cast<MeshRenderer*>(&c);
     if (!r) return;

@@ -77,8 +77,9 @@ class RenderSystem final : public Subsystem {
   bool Screenshot(const std::filesystem::path& file);
   // Reads the screen as drawn by the last Render (RGBA8, top row first).
   bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
-  // Makes the GPU copies of everything the loaded scene and the templates it names may
-  // draw, so a first spawn in play uploads nothing. Render runs it once after each load.
+  // Makes the GPU copies of what the templates the loaded scene names draw (and builds the
+  // particle program when one has particles), so a first spawn in play uploads nothing.
+  // Render runs it once after each load; what the scene shows is made by its first draw.
   void Prepare();
 
  private:
