@@ -376,6 +376,21 @@ class GlBackend final : public RenderBackend {
     }
   }
 
+  void Prepare(const DrawItem& item) override {
+    if (item.mesh && !item.mesh->indices.empty()) Upload(*item.mesh);
+    if (auto tex = item.material->ResolveTexture("_MainTex", item.block)) {
+      bool alphaOnly = false;
+      Bind(*tex, alphaOnly);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindVertexArray(0);
+    CheckErrors("preparing a mesh");
+  }
+
+  void PrepareParticles() override { BuildParticles(); }
+
+  uint64_t uploads() const override { return uploads_; }
+
  private:
   static bool ReadPixels(int w, int h, std::vector<uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
@@ -443,6 +458,7 @@ class GlBackend final : public RenderBackend {
       glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t2.width(), t2.height(), 0, rgba ? GL_RGBA : GL_RED,
                    GL_UNSIGNED_BYTE, t2.pixels().data());
       SetFilter(t2.filterLinear);
+      ++uploads_;
       g->version = t2.version();
       g->opaque = rgba && AllOpaque(t2.pixels());
       g->regions.clear();
@@ -489,6 +505,7 @@ class GlBackend final : public RenderBackend {
     }
     g->count = static_cast<GLsizei>(mesh.indices.size());
     g->version = mesh.version();
+    ++uploads_;
     return g;
   }
 
@@ -523,8 +540,9 @@ class GlBackend final : public RenderBackend {
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
   }
 
-  void DrawParticles(const std::vector<ParticleVertex>& verts, const Mat4& viewProj) {
-    // Built on first use: the menu shows no particles, and start-up waits for every build.
+  // Built on first use (or when a scene with particles is prepared): the menu shows no
+  // particles, and start-up waits for every build.
+  bool BuildParticles() {
     if (!particlesTried_) {
       particlesTried_ = true;
       try {
@@ -534,7 +552,11 @@ class GlBackend final : public RenderBackend {
         LogError("render", "{}; particles are not drawn", e.what());
       }
     }
-    if (!particlesBuilt_) return;
+    return particlesBuilt_;
+  }
+
+  void DrawParticles(const std::vector<ParticleVertex>& verts, const Mat4& viewProj) {
+    if (!BuildParticles()) return;
     particles_.Use();
     glUniformMatrix4fv(particles_.Loc("u_viewProjection"), 1, GL_FALSE, &viewProj[0][0]);
     glEnable(GL_BLEND);
@@ -635,6 +657,7 @@ class GlBackend final : public RenderBackend {
   std::shared_ptr<ContextToken> token_;
   Program mesh_, particles_, quadsColor_, quadsTexture_, quadsAlpha_, quadsUntinted_;
   bool particlesTried_ = false, particlesBuilt_ = false;
+  uint64_t uploads_ = 0;
   GLuint transparent_ = 0;
   Batcher2D batcher_;
   StreamBuffer quadsStream_, particlesStream_;

@@ -64,6 +64,13 @@ class RenderBackend {
   virtual bool ReadTarget(RenderTexture& texture, std::vector<uint8_t>& rgba) = 0;
   // Shows the finished frame (swaps the window's buffers).
   virtual void Present() = 0;
+  // Makes the GPU copies `item` will draw with (its mesh, its material's texture) now
+  // rather than at its first draw; the model matrix is not used.
+  virtual void Prepare(const DrawItem& item) = 0;
+  // Builds what particles are drawn with ahead of the first particle.
+  virtual void PrepareParticles() = 0;
+  // Mesh and texture copies made since the backend was created.
+  virtual uint64_t uploads() const = 0;
 };
 
 }  // namespace zen

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/reachable.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/render/animation.h"
@@ -26,9 +27,29 @@ RenderBackend* RenderBackend::Active() {
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
     : engine_(engine), world_(RenderWorld::Of(engine)), backend_(std::move(backend)) {
   world_.backend = backend_.get();
+  engine_.sceneLoaded().Subscribe(this, &RenderSystem::OnSceneLoaded);
 }
 
-RenderSystem::~RenderSystem() { world_.backend = nullptr; }
+RenderSystem::~RenderSystem() {
+  engine_.sceneLoaded().Unsubscribe(this, &RenderSystem::OnSceneLoaded);
+  world_.backend = nullptr;
+}
+
+void RenderSystem::OnSceneLoaded(Scene&) { prepareDue_ = true; }
+
+void RenderSystem::Prepare() {
+  if (!backend_) return;
+  bool particles = false;
+  ForEachTemplateComponent(engine_, [&](Component& c) {
+    if (dynamic_cast<ParticleSystem*>(&c)) particles = true;
+    auto* r = dynamic_cast<MeshRenderer*>(&c);
+    if (!r) return;
+    auto* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (Mesh* mesh = filter ? filter->meshInUse() : nullptr)
+      backend_->Prepare({mesh, &r->sharedMaterial(), r->propertyBlock(), Mat4(1)});
+  });
+  if (particles) backend_->PrepareParticles();
+}
 
 void RenderSystem::LateFrame() {
   const float dt = engine_.deltaTime();
@@ -131,7 +152,8 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
     }
   }
   if (backend_) Sky::AppendTo(cam, items);  // last: it fills only what the scene leaves
-  std::vector<ParticleVertex> particles;
+  std::vector<ParticleVertex>& particles = particles_;
+  particles.clear();
   for (ParticleSystem* ps : world_.particleSystems) {
     SceneObject& go = ps->gameObject();
     if (!ps->enabled() || !go.activeInHierarchy()) continue;
@@ -145,6 +167,11 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
 }
 
 void RenderSystem::Render() {
+  // In the first frame after a load, once its starts have placed the level's content.
+  if (prepareDue_) {
+    prepareDue_ = false;
+    Prepare();
+  }
   DrawAll();
   if (backend_) backend_->Present();
 }

@@ -77,14 +77,21 @@ class RenderSystem final : public Subsystem {
   bool Screenshot(const std::filesystem::path& file);
   // Reads the screen as drawn by the last Render (RGBA8, top row first).
   bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Makes the GPU copies of what the templates the loaded scene names draw (and builds the
+  // particle program when one has particles), so a first spawn in play uploads nothing.
+  // Render runs it once after each load; what the scene shows is made by its first draw.
+  void Prepare();
 
  private:
   void DrawAll();
+  void OnSceneLoaded(Scene& scene);
   void RenderCamera(Camera& camera, const LightState& light, FrameStats& stats);
   Engine& engine_;
   RenderWorld& world_;
   std::unique_ptr<RenderBackend> backend_;
-  std::vector<DrawItem> items_;  // reused by each camera
+  std::vector<DrawItem> items_;            // reused by each camera
+  std::vector<ParticleVertex> particles_;  // reused by each camera
+  bool prepareDue_ = false;
 };
 
 // Writes RGBA8 pixels (top row first) as a PNG; logs and returns false on failure.
