@@ -419,6 +419,13 @@ class GlBackend final : public RenderBackend {
 
   bool Current(const std::shared_ptr<ContextToken>& t) const { return t == token_; }
 
+  // `rt`'s target once it has storage on this context (a camera drew into it, or a read-back
+  // made it transparent); null before. Never allocates.
+  const GlTarget* Drawn(const RenderTexture& rt) const {
+    auto* t = dynamic_cast<const GlTarget*>(rt.gpu.get());
+    return t && Current(t->token) && t->allocated && !t->failed ? t : nullptr;
+  }
+
   // `rt`'s target with its storage, or null when the GPU has none for it. Allocating
   // changes the framebuffer binding and viewport, so only a pass's start may ask.
   GlTarget* Target(RenderTexture& rt) {
@@ -437,9 +444,8 @@ class GlBackend final : public RenderBackend {
     alphaOnly = false;
     if (auto* rt = dynamic_cast<RenderTexture*>(&tex)) {
       // Until a camera draws into it a target shows what it was made as: transparent.
-      auto* t = dynamic_cast<GlTarget*>(rt->gpu.get());
-      const bool drawn = t && Current(t->token) && t->allocated && !t->failed;
-      glBindTexture(GL_TEXTURE_2D, drawn ? t->color : Transparent());
+      const GlTarget* t = Drawn(*rt);
+      glBindTexture(GL_TEXTURE_2D, t ? t->color : Transparent());
       return true;
     }
     auto& t2 = static_cast<Texture2D&>(tex);
@@ -590,9 +596,8 @@ class GlBackend final : public RenderBackend {
   TexelRegion RegionOf(Texture& tex, const Rect& uv) {
     if (auto* rt = dynamic_cast<RenderTexture*>(&tex)) {
       // A target no camera has drawn into yet shows as transparent: nothing to draw.
-      auto* t = dynamic_cast<GlTarget*>(rt->gpu.get());
       TexelRegion region;
-      region.visible = t && Current(t->token) && t->allocated && !t->failed;
+      region.visible = Drawn(*rt) != nullptr;
       return region;
     }
     auto& t2 = static_cast<Texture2D&>(tex);
