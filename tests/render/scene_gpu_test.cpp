@@ -3,11 +3,13 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/material.h"
+#include "engine/render/particles.h"
 #include "engine/render/render_texture_link.h"
 #include "engine/render/renderer.h"
 #include "render_fixture.h"
@@ -65,6 +67,43 @@ TEST_F(SceneGpu, ParticlesAndPrimitivesAppearWhereTheCameraPutsThem) {
   for (int dy = 0; dy < 30 && !seen; ++dy)
     for (int dx = -6; dx <= 6 && !seen; ++dx) seen = differsFromClear(sparks + Vec2(dx, dy));
   EXPECT_TRUE(seen);
+}
+
+TEST_F(SceneGpu, OnlyParticlesThatMayReachIntoTheViewAreDrawn) {
+  SceneObject::Find("Sparks")->SetActive(false);
+  Camera& cam = *Camera::main();
+  const Transform& eye = cam.transform();
+  const float distance = 5, size = 0.5f;
+  const float halfWidth = distance * std::tan(glm::radians(cam.fieldOfView) / 2) * cam.aspect();
+  const Vec3 ahead = eye.position() + eye.forward() * distance;
+  struct Case {
+    const char* name;
+    Vec3 position;
+    bool drawn;
+  } cases[] = {
+      {"ahead", ahead, true},
+      {"behind", eye.position() - eye.forward() * distance, false},
+      {"centred on the right edge", ahead + eye.right() * halfWidth, true},
+      {"three sizes beyond the right edge", ahead + eye.right() * (halfWidth + 3 * size), false},
+  };
+  for (const auto& c : cases) {
+    SceneObject* go = SceneObject::Create(c.name);
+    go->transform().SetPosition(c.position);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->speed = 0;
+    ps->size = ps->endSize = size;
+    ps->lifetime = 10;
+    ps->Emit(4);
+    engine->Frame(1.0f / 60.0f);
+    const auto& cameras = engine->Get<RenderSystem>()->lastFrame().cameras;
+    auto main = std::find_if(cameras.begin(), cameras.end(),
+                             [&](const CameraStats& s) { return s.name == cam.gameObject().name(); });
+    ASSERT_NE(main, cameras.end());
+    EXPECT_EQ(main->particles, 4) << c.name;
+    EXPECT_EQ(main->particlesDrawn, c.drawn ? 4 : 0) << c.name;
+    DestroyImmediate(go);
+  }
 }
 
 TEST_F(SceneGpu, RenderTextureHoldsOnlyTheCulledLayer) {

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <numbers>
 
 #include "engine/core/log.h"
 #include "engine/core/reachable.h"
@@ -106,13 +107,19 @@ static LightState CurrentLight(const RenderWorld& world) {
   return l;
 }
 
-static void AppendBillboards(const ParticleSystem& ps, const Camera& cam, std::vector<ParticleVertex>& out) {
+static constexpr Vec2 kBillboardCorners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+
+// Only the particles whose billboard may reach into the view: a level keeps emitting around
+// the whole planet while the camera sees a part of it.
+static void AppendBillboards(const ParticleSystem& ps, const Camera& cam, const Frustum& frustum,
+                             std::vector<ParticleVertex>& out) {
   const Vec3 right = cam.transform().right(), up = cam.transform().up();
-  static constexpr Vec2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   for (const auto& p : ps.particles()) {
     const float half = ps.SizeAt(p) * 0.5f;
+    // Its corners lie within half a diagonal of its centre.
+    if (!frustum.MayShowSphere(p.position, half * std::numbers::sqrt2_v<float>)) continue;
     const Vec4 c = ps.ColorAt(p).ToVec4();
-    for (const Vec2& k : kCorners) out.push_back({p.position + (right * k.x + up * k.y) * half, k, c});
+    for (const Vec2& k : kBillboardCorners) out.push_back({p.position + (right * k.x + up * k.y) * half, k, c});
   }
 }
 
@@ -159,8 +166,9 @@ void RenderSystem::RenderCamera(Camera& cam, const LightState& light, FrameStats
     if (!ps->enabled() || !go.activeInHierarchy()) continue;
     if (((cam.cullingMask >> (go.layer() & 31)) & 1u) == 0) continue;
     cs.particles += static_cast<int>(ps->particleCount());
-    if (backend_) AppendBillboards(*ps, cam, particles);
+    if (backend_) AppendBillboards(*ps, cam, frustum, particles);
   }
+  cs.particlesDrawn = static_cast<int>(particles.size() / std::size(kBillboardCorners));
   if (backend_) backend_->DrawCamera(view, light, items, particles);
   if (view.target) view.target->NoteRendered();
   stats.cameras.push_back(std::move(cs));

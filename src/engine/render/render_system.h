@@ -25,8 +25,9 @@ class Animation;
 struct CameraStats {
   std::string name;  // the camera's object name
   bool toTexture = false;
-  int renderers = 0;  // mesh renderers that passed the culling mask and the view
-  int particles = 0;
+  int renderers = 0;       // mesh renderers that passed the culling mask and the view
+  int particles = 0;       // live particles of the systems on the culling mask
+  int particlesDrawn = 0;  // of those, the ones whose billboard may reach into the view (0 headless)
 };
 
 struct FrameStats {
