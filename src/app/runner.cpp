@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
+#include "save/save_file.h"
 
 namespace zen::app {
 
@@ -81,6 +82,10 @@ int RunGame(const RunOptions& options) {
   }
   Engine engine(MakeConfig(options.common));
   StartGame(engine, options.scene, options.level);
+  // Remembered as the level list does when a player picks a level (the save is read as the
+  // engine starts): restarting plays the remembered one.
+  if (options.scene == "_Gameplay" && Vantrel::Save::SaveFile::Data())
+    Vantrel::Save::SaveFile::Data()->SetLastSelectedLevel(std::max(options.level, 0));
   if (options.common.headless) {
     engine.RunFixed(options.frames, 1.0f / 60.0f);
     return 0;

@@ -55,6 +55,11 @@ TEST_F(CliTest, HelpListsTheOptionsAndAHeadlessRunEnds) {
   EXPECT_NE(Zenthos("--no-such-option").status, 0);
 }
 
+TEST_F(CliTest, AStartedLevelIsRememberedAsTheListWouldForARestart) {
+  EXPECT_EQ(Zenthos("--headless --scene _Gameplay --level 2 --frames 5 " + DataDir()).status, 0);
+  EXPECT_NE(ReadSave().find("\"LastSelectedLevel\":2}"), std::string::npos) << ReadSave();
+}
+
 TEST_F(CliTest, ThePilotWinsTheFirstLevelAndTheWinIsSaved) {
   nlohmann::json summary = Sim("pilot");
   EXPECT_EQ(summary["result"], "won") << summary.dump();
