@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     // No PrepareRun: every balance run keeps its saves in a scratch folder, never the player's.
     if (*balance) return RunBalance(balanceOptions);
     if (*soak) {
-      // No PrepareRun: without --data-dir the soak plays on a scratch folder, never the player's.
+      // The soak prepares its own run: without --data-dir it plays on a scratch folder, never the player's.
       CheckDataDir(soakDataDir, soakOptions.common);
       return RunSoak(soakOptions);
     }

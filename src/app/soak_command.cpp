@@ -63,6 +63,9 @@ int RunSoak(const SoakOptions& options) {
     scratch = base / ("zenthos-soak-" + std::to_string(::getpid()));
     common.dataDir = scratch.string();
   }
+  // With its folder chosen, the soak logs as every run does: all lines to the folder's log
+  // file, the terminal only from warnings up unless --verbose.
+  PrepareRun(common);
   ErrorWatch errors;
   int status = 0;
   {

@@ -83,6 +83,14 @@ TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
       << "a lost level books nothing";
 }
 
+TEST_F(CliTest, ASoakLogsToItsFolderAndKeepsTheTerminalToItsReport) {
+  Result soak = Zenthos("soak --levels 1 --seconds 3 --seed 2 " + DataDir());
+  EXPECT_EQ(soak.status, 0) << soak.err;
+  EXPECT_NE(soak.out.find("soak: done: 1 levels"), std::string::npos) << soak.out;
+  EXPECT_EQ(soak.err.find("[info]"), std::string::npos) << soak.err;
+  EXPECT_NE(zen::testing::ReadText(dir / "zenthos.log").find("[info] planet: loaded"), std::string::npos);
+}
+
 // Counts pixels close to `rgb` in a region of the picture.
 int CountNear(const unsigned char* px, int w, int h, int x0, int y0, int x1, int y1, std::array<int, 3> rgb, int tol) {
   int n = 0;
