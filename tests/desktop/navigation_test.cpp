@@ -140,6 +140,50 @@ TEST_F(NavigationTest, AWindowOnTopTakesTheFocusAndSkipsWhatCannotBePressed) {
   (void)menu;
 }
 
+// An ad over the menu: a shade over the whole screen and a Close button that cannot be
+// pressed until its countdown ends. Keys must not reach the menu beneath meanwhile.
+TEST_F(NavigationTest, UnderAModalShadeKeysReachNothingUntilItsOwnControlMayBePressed) {
+  Press("down");
+  Press("down");
+  ASSERT_EQ(Focused(), "Planet 2");
+  Canvas* ad = MakeCanvas("Ad", 30000);
+  auto* shade = MakeRect("Shade", *ad, {0, 0}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+  shade->SetAnchorMax({1, 1});
+  shade->gameObject().AddComponent<Image>();
+  Button* close = MakeButton("Close", *ad, {0, -300}, {300, 100});
+  close->interactable = false;
+  int closed = 0;
+  close->onClick.Subscribe([&] { ++closed; });
+  Frame();
+  const int frameEdges = [&] {
+    int n = 0;
+    for (const Quad2D& q : Draw2D::Current().quads()) n += q.color == nav->focusColor;
+    return n;
+  }();
+  EXPECT_EQ(frameEdges, 0) << "no focus frame drawn over the shade";
+  for (const char* key : {"right", "down", "return"}) Press(key);
+  EXPECT_TRUE(started.empty()) << "Return pressed a card hidden under the shade";
+  EXPECT_EQ(Focused(), "Planet 2") << "the focus beneath stays put";
+
+  close->interactable = true;  // the countdown is over
+  Frame();
+  Press("return");
+  EXPECT_EQ(Focused(), "Close") << "the first key shows the focus on the ad's own control";
+  EXPECT_EQ(closed, 0);
+  Press("return");
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(started.empty());
+
+  // A higher layer's image over part of the screen is no shade: the menu keeps its keys.
+  ad->gameObject().SetActive(false);
+  Canvas* badge = MakeCanvas("Badge", 50);
+  MakeRect("Sticker", *badge, {0, 0}, {1500, 900})->gameObject().AddComponent<Image>();
+  Frame();
+  nav->SetFocus(cards[1]);
+  Press("return");
+  EXPECT_EQ(started, std::vector<int>{1});
+}
+
 TEST_F(NavigationTest, TheFocusFrameShowsUntilThePointerTakesOverAndEscapeAsksToGoBack) {
   auto frameQuads = [&] {
     int n = 0;

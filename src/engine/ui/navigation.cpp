@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 
 namespace zen {
 
@@ -64,9 +65,14 @@ UINavigation* UINavigation::Current() {
 std::vector<Selectable*> UINavigation::Candidates() const {
   std::vector<std::pair<Selectable*, int>> all;
   int top = std::numeric_limits<int>::min();
+  // Under a modal shade the pointer reaches nothing, and neither do the keys, even while
+  // the shade's own layer has no control to offer yet (an ad before it may be closed).
+  UISystem* ui = engine_.Get<UISystem>();
+  const int modal = ui ? ui->ModalLayerOrder() : std::numeric_limits<int>::min();
   for (Selectable* s : UIRegistry::Live(UIParts().selectables)) {
     if (!s->navigable || !s->IsInteractable()) continue;
     int order = LayerOrder(*s);
+    if (order < modal) continue;
     top = std::max(top, order);
     all.emplace_back(s, order);
   }
@@ -96,6 +102,7 @@ Selectable* UINavigation::FirstOnScreen(const std::vector<Selectable*>& candidat
 
 bool UINavigation::Move(Vec2 direction) {
   std::vector<Selectable*> candidates = Candidates();
+  if (candidates.empty()) return false;  // nothing to reach now; the focus waits where it is
   Selectable* current = focus_.get();
   if (!current || std::find(candidates.begin(), candidates.end(), current) == candidates.end()) {
     // The first step only shows where the focus starts: the first control on screen.
@@ -124,8 +131,14 @@ bool UINavigation::Move(Vec2 direction) {
   return true;
 }
 
+bool UINavigation::IsCandidate(Selectable* s) const {
+  if (!s) return false;
+  const std::vector<Selectable*> candidates = Candidates();
+  return std::find(candidates.begin(), candidates.end(), s) != candidates.end();
+}
+
 void UINavigation::Submit() {
-  if (Selectable* s = focus_.get(); s && visible_) Press(*s);
+  if (Selectable* s = focus_.get(); s && visible_ && IsCandidate(s)) Press(*s);
 }
 
 void UINavigation::BeginFrame() {
@@ -167,7 +180,7 @@ void UINavigation::BeginFrame() {
       Move(step);
   }
   if (Actions::Pressed(InputAction::Submit)) {
-    if (!focus_ || !visible_)
+    if (!focus_ || !visible_ || !IsCandidate(focus_.get()))
       Move({0, 0});
     else
       Submit();
@@ -183,7 +196,8 @@ void UINavigation::BeginFrame() {
 
 void UINavigation::Render() {
   Selectable* s = focus_.get();
-  if (!s || !visible_ || !s->IsInteractable()) return;
+  // A focus covered by a window on top stays where it is, unseen, until that window goes.
+  if (!s || !visible_ || !IsCandidate(s)) return;
   Rect r = RequireRectTransform(*s).screenRect();
   const float gap = focusGap * Screen::dpiScale();
   r = {r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};

@@ -4,7 +4,8 @@
 //
 // Focus moves to the control whose centre lies nearest in the pressed direction; the
 // controls considered are the interactable, navigable ones of the topmost canvas layer
-// that has any (so a window over another takes the focus). A focused control inside a
+// that has any (so a window over another takes the focus), and none beneath a layer whose
+// raycast target covers the screen (a modal shade). A focused control inside a
 // scroll view is scrolled into view. The focus appears with the first navigation press
 // and hides when the pointer is pressed; a held direction repeats. A shown focus whose
 // control goes away (its window closed) moves to the first control of what is on top.
@@ -39,6 +40,7 @@ class UINavigation final : public Subsystem {
   void Submit();
   // The controls focus can reach now, in reading order (top row first, left to right).
   std::vector<Selectable*> Candidates() const;
+  bool IsCandidate(Selectable* s) const;
 
   Event<> onCancel;  // Cancel was pressed
   Color focusColor{1.0f, 0.82f, 0.2f, 1.0f};

@@ -2,6 +2,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "engine/core/log.h"
@@ -141,6 +142,20 @@ Graphic* UISystem::Raycast(const Vec2& screen) {
     return it->graphic;
   }
   return nullptr;
+}
+
+int UISystem::ModalLayerOrder() {
+  BuildDrawList();
+  const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+    for (const Entry& e : layer->entries) {
+      if (!e.graphic->raycastTarget) continue;
+      const Rect hit = e.clipped ? Rect::Intersect(e.geometry.ScreenRect(), e.clip) : e.geometry.ScreenRect();
+      if (hit.x <= screen.x && hit.y <= screen.y && hit.xMax() >= screen.xMax() && hit.yMax() >= screen.yMax())
+        return layer->canvas->sortingOrder;
+    }
+  }
+  return std::numeric_limits<int>::min();
 }
 
 Component* UISystem::FindHandler(Graphic* hit, unsigned events) {

@@ -57,6 +57,9 @@ class UISystem final : public Subsystem {
   int layerRedraws() const { return layerRedraws_; }
   // The topmost raycast target at a screen point; null when none.
   Graphic* Raycast(const Vec2& screen);
+  // The sorting order of the highest layer with a raycast target over the whole screen (a
+  // modal shade): the pointer reaches nothing in the layers beneath it. INT_MIN when none.
+  int ModalLayerOrder();
   // The first component from `hit` up that handles any of `events`.
   static Component* FindHandler(Graphic* hit, unsigned events);
 
