@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "app/commands.h"
 #include "app/loss_watch.h"
@@ -59,7 +60,7 @@ SimResult Simulate(const SimOptions& options) {
     Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   // As the level list does: remember the choice, load the scene, start the level.
   if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
-  SceneManager::LoadSceneAsync("_Gameplay");
+  auto loading = SceneManager::LoadSceneAsync("_Gameplay");
   manager.StartNewLevel(options.level);
   std::shared_ptr<RuntimeLevel> playing = level;
   playing->OnPickUp.Subscribe([&](bool positive) {
@@ -88,6 +89,8 @@ SimResult Simulate(const SimOptions& options) {
   manager.OnLevelFinish.Unsubscribe(finishId);
   // The level manager outlives this engine; leave no level behind for the next run.
   if (manager.Current()) manager.FinishCurrentLevel(false);
+  // A level whose scene never came (its content is broken) was not played at all.
+  if (!loading->isDone()) throw std::runtime_error("the level's scene _Gameplay did not load; the log says why");
   return result;
 }
 

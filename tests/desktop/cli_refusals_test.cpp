@@ -110,6 +110,24 @@ TEST_F(CliRefusalsTest, APlanetWithoutItsTemplatesIsNamedBeforeTheGameStarts) {
   }
 }
 
+TEST_F(CliRefusalsTest, ASimWhoseLevelSceneDoesNotReadFailsAndTheLogNamesTheField) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::copy(std::filesystem::path(ZENTHOS_BINARY).parent_path() / "assets", content,
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path scene = content / "scenes" / "_Gameplay.json";
+  std::string text = ReadText(scene);
+  const std::string field = "\"gravity\":";
+  ASSERT_NE(text.find(field), std::string::npos);
+  text.replace(text.find(field), field.size(), "\"gravty\":");
+  std::ofstream(scene, std::ios::trunc) << text;
+
+  ProgramRun run = Zenthos("sim --level 0 --seconds 2 --assets " + Quoted(content.string()) + DataDir());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(LastLine(run.err).find("_Gameplay did not load"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("_Gameplay.json"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("gravty"), std::string::npos) << run.err;
+}
+
 TEST_F(CliRefusalsTest, HelpDocumentsTheExitCodesAndLevelNumbers) {
   ProgramRun help = Zenthos("--help");
   EXPECT_EQ(help.status, 0);

@@ -53,12 +53,14 @@ class BrokenSceneTest : public ::testing::Test {
     static const std::filesystem::path dir = [] {
       auto d = ScratchDataDir("broken-scenes");
       std::filesystem::create_directories(d / "scenes");
-      std::ofstream(d / "build.json") << R"(["Good", "Truncated", "UnknownType"])";
+      std::ofstream(d / "build.json") << R"(["Good", "Truncated", "UnknownType", "UnknownField"])";
       std::ofstream(d / "scenes" / "Good.json")
           << R"({"objects": [{"name": "Keeper", "components": [{"type": "Probe", "label": "k"}]}]})";
       std::ofstream(d / "scenes" / "Truncated.json") << R"({"objects": [{"name": )";
       std::ofstream(d / "scenes" / "UnknownType.json")
           << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})";
+      std::ofstream(d / "scenes" / "UnknownField.json")
+          << R"({"objects": [{"name": "Y", "components": [{"type": "Probe", "lable": "y"}]}]})";
       return d;
     }();
     return dir;
@@ -68,9 +70,9 @@ class BrokenSceneTest : public ::testing::Test {
   Engine& engine;
 };
 
-TEST_F(BrokenSceneTest, AFailedLoadIsLoggedAndLaterFramesAndLoadsRun) {
+TEST_F(BrokenSceneTest, AFailedLoadIsLoggedKeepsTheSceneItWouldHaveReplacedAndLaterLoadsRun) {
   engine.Start("Good");
-  for (const char* broken : {"Truncated", "UnknownType"}) {
+  for (const char* broken : {"Truncated", "UnknownType", "UnknownField"}) {
     SCOPED_TRACE(broken);
     ErrorLog log;
     bool completed = false;
@@ -80,7 +82,13 @@ TEST_F(BrokenSceneTest, AFailedLoadIsLoggedAndLaterFramesAndLoadsRun) {
     EXPECT_FALSE(op->isDone()) << "a failed load is not reported as done";
     EXPECT_FALSE(completed);
     EXPECT_THAT(log.All(), HasSubstr(std::string("loading scene '") + broken + "' failed"));
+    // The player stays in the scene they were in rather than in an empty one.
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Good");
+    SceneObject* before = SceneObject::Find("Keeper");
+    ASSERT_NE(before, nullptr);
+    const int updates = before->GetComponent<Probe>()->updates;
     engine.Frame(0.02f);
+    EXPECT_GT(before->GetComponent<Probe>()->updates, updates);
     // The next load works as if nothing had happened.
     SceneManager::LoadScene("Good");
     engine.Frame(0.02f);

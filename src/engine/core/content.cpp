@@ -324,7 +324,8 @@ std::shared_ptr<Template> Template::FromJson(const Json& json, const std::string
   return tpl;
 }
 
-std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file) {
+std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file,
+                                               const std::function<void()>& beforeCreate) {
   ContentLoader loader;
   loader.file = file;
   loader.sceneMode = true;
@@ -334,6 +335,7 @@ std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json,
     if (key != "objects") throw ContentError(file + ": unknown key '" + key + "'");
   for (auto& desc : json["objects"]) loader.Build(desc, nullptr, "");
   loader.ReadFields();
+  if (beforeCreate) beforeCreate();
   std::vector<const SceneObject*> roots(loader.roots.begin(), loader.roots.end());
   return engine.CloneMany(roots);
 }

@@ -6,9 +6,6 @@
 
 namespace zen {
 
-Json ParseContentFile(const std::filesystem::path& file);  // content.cpp
-std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file);
-
 std::vector<SceneObject*> Scene::GetRootGameObjects() const {
   std::vector<SceneObject*> roots;
   for (auto& go : Engine::Current().objects())
@@ -58,19 +55,19 @@ void Engine::PerformLoad(int buildIndex) {
   const std::string& name = buildList_.at(static_cast<size_t>(buildIndex));
   auto file = Resources::Locate("scenes/" + name, {".json"});
   if (!file) throw ContentError("scene '" + name + "' has no file scenes/" + name + ".json in the assets");
-  Json json = ParseContentFile(*file);  // a broken file fails before the old scene goes
-
-  for (auto& s : subsystems_) s->BeforeSceneUnload();
-  std::vector<Ref<SceneObject>> old;
-  for (auto& go : objects_)
-    if (!go->transform().parent() && go->scene_ == activeScene_.get()) old.emplace_back(go.get());
-  for (auto& ref : old)
-    if (SceneObject* go = ref.get()) DestroyNow(*go);
-  // Anything scheduled to be destroyed with the old scene is gone already.
-  activeScene_->name_ = name;
-  activeScene_->buildIndex_ = buildIndex;
-  activeScene_->loaded_ = true;
-  InstantiateSceneJson(*this, json, file->string());
+  // A broken file, or one whose content does not read, fails before the old scene goes.
+  InstantiateSceneJson(*this, ParseContentFile(*file), file->string(), [&] {
+    for (auto& s : subsystems_) s->BeforeSceneUnload();
+    std::vector<Ref<SceneObject>> old;
+    for (auto& go : objects_)
+      if (!go->transform().parent() && go->scene_ == activeScene_.get()) old.emplace_back(go.get());
+    for (auto& ref : old)
+      if (SceneObject* go = ref.get()) DestroyNow(*go);
+    // Anything scheduled to be destroyed with the old scene is gone already.
+    activeScene_->name_ = name;
+    activeScene_->buildIndex_ = buildIndex;
+    activeScene_->loaded_ = true;
+  });
   sceneLoaded_.Raise(*activeScene_);
 }
 

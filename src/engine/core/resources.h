@@ -30,7 +30,10 @@ std::shared_ptr<Asset> AssetFromJson(const Json& json, const std::string& file);
 class Engine;
 class SceneObject;
 // Builds the objects of a scene file's JSON in `engine`'s active scene; gives the roots.
-std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file);
+// Every content error throws while the objects are read, before `beforeCreate` runs and
+// before any object reaches the engine, so a caller can keep what it has until then.
+std::vector<SceneObject*> InstantiateSceneJson(Engine& engine, const Json& json, const std::string& file,
+                                               const std::function<void()>& beforeCreate = {});
 
 class Resources {
  public:
