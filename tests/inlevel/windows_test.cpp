@@ -8,6 +8,7 @@
 #include <any>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "inlevel/inlevel_fixture.h"
@@ -215,6 +216,29 @@ TEST_F(InLevelTest, AWinShowsTheResultTwoRealSecondsLaterEvenWithTimeStopped) {
   EXPECT_EQ(EarnedStars(*over->_starsCount), 3);
   EXPECT_EQ(GameOverWindow::VideoRequests(), 0) << "a won level shows no video";
   zen::Time::SetTimeScale(1);
+}
+
+// The level is over as soon as the gauge fills, but the ship is still taking off and the
+// HUD still offers its pause button.
+TEST_F(InLevelTest, PausedAndPlayedOnBetweenAWinAndItsResultTheHudComesBackWithTheLastValues) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  level->SetMaxFuelCount(level->Fuel() + 5);
+  level->SpherePicked(true);
+  ASSERT_EQ(Vantrel::Save::RuntimeLevelManager::Instance().Current(), nullptr);
+  const std::string gauge = Find<GameplayWindow>()->_fuelText->text();
+  Press(Find<GameplayWindow>()->_pauseButton.get());
+  ASSERT_TRUE(Shown<PauseWindow>());
+  int errors = 0;
+  zen::SetLogSink([&](zen::LogLevel l, std::string_view, std::string_view) { errors += l == zen::LogLevel::Error; });
+  Press(Find<PauseWindow>()->_play.get());
+  zen::SetLogSink({});
+  EXPECT_EQ(errors, 0);
+  ASSERT_TRUE(Shown<GameplayWindow>());
+  EXPECT_EQ(Find<GameplayWindow>()->_fuelText->text(), gauge);
+  Seconds(2.1f);
+  EXPECT_TRUE(Shown<GameOverWindow>()) << "the result still comes on time";
 }
 
 TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo) {

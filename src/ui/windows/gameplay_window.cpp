@@ -49,7 +49,9 @@ void GameplayWindow::OnCreate() {
 }
 
 void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
-  _current = Save::RuntimeLevelManager::Instance().Current();
+  // A won level ends as the ship takes off, two seconds before its result shows; a player
+  // who pauses and plays on in between sees that level's last values until then.
+  if (auto running = Save::RuntimeLevelManager::Instance().Current()) _current = running;
   if (!_current) throw Base::NullReferenceError("GameplayWindow opened with no level running.");
   _current->OnFuelChange.Subscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Subscribe(this, &GameplayWindow::ShowEnergyPickUp);
