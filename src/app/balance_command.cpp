@@ -58,11 +58,12 @@ std::pair<int, int> ParseLevels(const std::string& text, int count) {
   if (text.empty()) return {1, count};
   int a = 0, b = 0;
   char extra = 0;
-  const int n = std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &extra);
-  if (n == 1 && text.find('-') == std::string::npos)
-    b = a;
-  else if (n != 2)
-    throw std::invalid_argument("balance: --levels wants A-B, for example 1-10");
+  // Nothing may follow the numbers: "1x" is no planet.
+  const bool single = text.find('-') == std::string::npos;
+  const bool read = single ? std::sscanf(text.c_str(), "%d%c", &a, &extra) == 1
+                           : std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &extra) == 2;
+  if (!read) throw std::invalid_argument("balance: --levels " + text + ": wants A-B or A, for example 1-10 or 3");
+  if (single) b = a;
   if (b < a && a >= 1 && a <= count)
     throw std::invalid_argument(
         fmt::format("balance: --levels {}: the first planet comes after the last; write {}-{}", text, b, a));

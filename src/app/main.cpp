@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,17 @@ const CLI::Validator kSeedText(
                           std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch); });
       if (digits && (text.size() < 20 || text <= "18446744073709551615")) return "";
       return text + " is not a whole number from 0 to 18446744073709551615";
+    },
+    "");
+
+// The parser alone would wrap a number of frames past the largest into some other number.
+const CLI::Validator kFramesText(
+    [](std::string& text) -> std::string {
+      int64_t value = 0;
+      const char* end = text.data() + text.size();
+      const auto [stop, error] = std::from_chars(text.data(), end, value);
+      if (!text.empty() && error == std::errc() && stop == end) return "";
+      return text + " is not a whole number of frames up to 9223372036854775807";
     },
     "");
 
@@ -94,7 +106,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", run.common.fullscreen, "Start in full screen (F11 toggles; the choice is remembered)");
   app.add_option("--size", size, "Window size as WxH (default 1280x720)");
   int64_t frames = 0;
-  app.add_option("--frames", frames, "Quit after this many frames (0: run until closed)");
+  app.add_option("--frames", frames, "Quit after this many frames (0: run until closed)")->check(kFramesText);
   app.add_option("--scene", run.scene, "Scene to start in (default: the main menu)");
   CLI::Option* runLevel =
       app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0: Planet 1)");

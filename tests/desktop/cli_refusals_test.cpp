@@ -44,6 +44,7 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
       {"sim --level 99", 2, "--level 99: there are"},
       {"--headless --frames -1", 2, "--frames -1: must be 0"},
       {"--headless --frames nan", 2, "--frames"},
+      {"--headless --frames 18446744073709551617", 2, "--frames: 18446744073709551617 is not a whole number of frames"},
       {"sim --level 0 --seconds -5", 2, "--seconds -5: wants a number of seconds above 0"},
       {"sim --level 0 --seconds inf", 2, "--seconds inf: wants a number of seconds above 0"},
       {"sim --level 0 --seconds nan", 2, "--seconds nan: wants"},

@@ -1,6 +1,9 @@
 // Timed routines and calls scheduled by name under scaled and real time.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/core/log.h"
 #include "engine_fixture.h"
 #include "probe.h"
 
@@ -25,6 +28,16 @@ class Timer : public Behaviour {
   Routine Real() {
     co_await wait_real(0.5f);
     marks.push_back("real");
+  }
+  Routine ParentOfAFailure() {
+    co_await next_frame();
+    co_await Failing();
+    marks.push_back("parent went on");
+  }
+  Routine Failing() {
+    marks.push_back("failing");
+    throw std::runtime_error("child broke");
+    co_return;
   }
   Routine Forever() {
     for (;;) {
@@ -54,6 +67,19 @@ TEST_F(RoutineTest, ScaledWaitsStallAtTimeScaleZeroAndRealWaitsDoNot) {
   EXPECT_EQ(timer->marks.back(), "scaled");
   Frames(1, 0.01f);
   EXPECT_EQ(timer->marks, (std::vector<std::string>{"begin", "real", "scaled", "nested", "after nested"}));
+}
+
+TEST_F(RoutineTest, ANestedRoutineThatThrowsEndsItsParentWithTheErrorLogged) {
+  std::vector<std::string> errors;
+  SetLogSink([&](LogLevel level, std::string_view, std::string_view message) {
+    if (level == LogLevel::Error) errors.emplace_back(message);
+  });
+  timer->StartRoutine(timer->ParentOfAFailure());
+  Frames(3);
+  SetLogSink({});
+  EXPECT_EQ(timer->marks, std::vector<std::string>{"failing"});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("child broke"), std::string::npos) << errors[0];
 }
 
 TEST_F(RoutineTest, RoutinesStopWithTheirBehaviourAndOnRequest) {

@@ -52,7 +52,8 @@ TEST(Balance, ASmallRunSumsUpEachPlanetAndWinsTheFirst) {
   EXPECT_EQ(markdown.out.rfind("| planet |", 0), 0u) << markdown.out;
   EXPECT_NE(markdown.out.find("\n| 1 |"), std::string::npos) << markdown.out;
 
-  for (const char* bad : {"--levels 0-2", "--levels 3-1", "--levels 1-99", "--levels one", "--seeds 0"})
+  for (const char* bad :
+       {"--levels 0-2", "--levels 3-1", "--levels 1-99", "--levels one", "--levels 1x", "--levels 1-2x", "--seeds 0"})
     EXPECT_EQ(Zenthos(std::string("balance ") + bad).status, 2) << bad;
 }
 

@@ -67,15 +67,21 @@ class Event {
   }
 
   void Raise(Args... args) {
-    ++raising_;
+    // A callback that throws still ends the raise, so later unsubscriptions compact again.
+    struct Raising {
+      Event& event;
+      explicit Raising(Event& e) : event(e) { ++event.raising_; }
+      ~Raising() {
+        --event.raising_;
+        event.Compact();
+      }
+    } raising(*this);
     const size_t count = slots_.size();  // added during the raise: next time
     for (size_t i = 0; i < count; ++i) {
       if (!slots_[i].live) continue;
       auto cb = slots_[i].callback;  // the slot vector may grow while cb runs
       cb(args...);
     }
-    --raising_;
-    Compact();
   }
   void operator()(Args... args) { Raise(args...); }
 

@@ -40,7 +40,8 @@ class Routine {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
-        if (p.continuation) {
+        // A nested routine that threw ends the whole routine: its parent does not go on.
+        if (p.continuation && !(p.state && p.state->error)) {
           p.state->current = p.continuation;
           return p.continuation;
         }
