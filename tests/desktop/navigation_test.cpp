@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/input_state.h"
+#include "engine/platform/screen.h"
 #include "engine/render/draw2d.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
@@ -55,9 +56,11 @@ class NavigationTest : public UiTest {
     InputState::Of(engine()).Push(up);
     Frame();
   }
+  // Whether the card and the focus frame drawn round it are both inside the list's view.
   bool InView(Selectable* s) {
     Rect view = scroll->viewRect()->screenRect(), r = RequireRectTransform(*s).screenRect();
-    return r.x >= view.x - 0.5f && r.xMax() <= view.xMax() + 0.5f;
+    const float frame = (nav->focusGap + nav->focusThickness) * Screen::dpiScale();
+    return r.x - frame >= view.x - 0.5f && r.xMax() + frame <= view.xMax() + 0.5f;
   }
   std::string Focused() { return nav->focused() ? nav->focused()->gameObject().name() : "nothing"; }
 

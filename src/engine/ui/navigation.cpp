@@ -40,11 +40,12 @@ int LayerOrder(Selectable& s) {
   return std::numeric_limits<int>::min();
 }
 
-// Keeps `target` inside the view of every scroll view whose content holds it.
-void ScrollIntoView(Selectable& target) {
+// Keeps `target`, with `margin` screen pixels round it for the focus frame, inside the view
+// of every scroll view whose content holds it.
+void ScrollIntoView(Selectable& target, float margin) {
   for (Transform* t = target.transform().parent(); t; t = t->parent()) {
     auto* scroll = t->gameObject().GetComponent<ScrollRect>();
-    if (scroll && scroll->isActiveAndEnabled()) scroll->ScrollIntoView(RequireRectTransform(target));
+    if (scroll && scroll->isActiveAndEnabled()) scroll->ScrollIntoView(RequireRectTransform(target), margin);
   }
 }
 
@@ -90,7 +91,7 @@ std::vector<Selectable*> UINavigation::Candidates() const {
 void UINavigation::SetFocus(Selectable* s, bool show) {
   focus_ = s;
   visible_ = show && s != nullptr;
-  if (visible_) ScrollIntoView(*s);
+  if (visible_) ScrollIntoView(*s, (focusGap + focusThickness) * Screen::dpiScale());
 }
 
 Selectable* UINavigation::FirstOnScreen(const std::vector<Selectable*>& candidates) {

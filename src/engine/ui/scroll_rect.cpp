@@ -140,12 +140,13 @@ void ScrollRect::SetNormalizedPosition(const Vec2& value) {
   SetNormalizedOnAxis(value.y, 1);
 }
 
-void ScrollRect::ScrollIntoView(RectTransform& target) {
+void ScrollRect::ScrollIntoView(RectTransform& target, float margin) {
   RectTransform* c = content.get();
   if (!c) return;
   UpdateBounds();
   RectGeometry vg = viewRect()->geometry();
   Rect screen = target.screenRect();
+  screen = {screen.x - margin, screen.y - margin, screen.width + 2 * margin, screen.height + 2 * margin};
   Vec2 a = vg.ToLocal({screen.x, screen.y}), b = vg.ToLocal({screen.xMax(), screen.yMax()});
   Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
   Vec2 shift{0, 0};

@@ -41,9 +41,10 @@ class ScrollRect final : public Component, public PointerHandler {
   void SetHorizontalNormalizedPosition(float v) { SetNormalizedOnAxis(v, 0); }
   void SetVerticalNormalizedPosition(float v) { SetNormalizedOnAxis(v, 1); }
   void StopMovement() { velocity = {0, 0}; }
-  // Moves the content the least that shows all of `target` (a descendant of the content),
-  // or its start when it is larger than the view; stops any glide.
-  void ScrollIntoView(RectTransform& target);
+  // Moves the content the least that shows all of `target` (a descendant of the content)
+  // and `margin` screen pixels round it, or its start when it is larger than the view;
+  // stops any glide.
+  void ScrollIntoView(RectTransform& target, float margin = 0);
   bool dragging() const { return dragging_; }
 
   RectTransform* viewRect();
