@@ -30,7 +30,7 @@ std::string FormatFloat(float value) {
   return out;
 }
 
-bool ReadFloat(const nlohmann::ordered_json& j, float& out) {
+bool ReadFloat(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return false;
   const double v = j.get<double>();
   constexpr double maxFloat = std::numeric_limits<float>::max();

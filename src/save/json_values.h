@@ -12,6 +12,6 @@ void AppendFloat(std::string& out, float value);
 std::string FormatFloat(float value);
 
 // False when `j` is not a number within the range of a 32-bit float.
-bool ReadFloat(const nlohmann::ordered_json& j, float& out);
+bool ReadFloat(const nlohmann::json& j, float& out);
 
 }  // namespace Vantrel::Save

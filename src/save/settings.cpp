@@ -5,6 +5,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "save/json_values.h"
 
 namespace Vantrel::Save {
@@ -48,7 +49,14 @@ std::string Settings::Serialize(const Settings& settings) {
 }
 
 std::unique_ptr<Settings> Settings::Parse(std::string_view text) {
-  const auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  // The content reader's depth limit keeps a hand-made file of deep nesting from
+  // exhausting the stack at every start.
+  zen::Json j;
+  try {
+    j = zen::ParseContentText(text, SETTINGS_FILE_NAME);
+  } catch (const zen::ContentError&) {
+    return nullptr;
+  }
   if (!j.is_object()) return nullptr;
   auto settings = std::make_unique<Settings>();
   auto read = [&j](const char* key, float& field) {

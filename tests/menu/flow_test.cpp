@@ -71,6 +71,7 @@ TEST_F(MenuTest, TheListSelectsTheSavedLevelAndScrollsToIt) {
       {"saved level out of range", R"({"lastLevel":12,"levelData":{"1":{"index":1,"stars":3,"isSucceeded":true}}})", 2,
        0.2f},
       {"negative saved level", R"({"lastLevel":-4})", 0, 0.0f},
+      {"largest saved level", R"({"lastLevel":2147483647})", 0, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/files.h"
 #include "engine/core/prefs.h"
 #include "engine/core/startup.h"
@@ -42,13 +45,17 @@ TEST(SavedFiles, StaleTemporaryFilesOfOurNamingAreRemovedAtStart) {
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);  // a process that no longer runs
   const std::string stale = "save.json.tmp" + std::to_string(gone);
+  const std::string probe = ".probe.tmp" + std::to_string(gone);
   const std::string live = "settings.json.tmp" + std::to_string(::getppid());  // the shell, or whoever started us
-  for (auto name : {stale, live, std::string("notes.tmp"), std::string("notes.tmpx1")})
-    WriteText(data.path / name, "x");
+  // Files of other programs in a folder the player shares with them.
+  const std::vector<std::string> theirs = {live, "notes.tmp", "notes.tmpx1", "thesis.tmp" + std::to_string(gone),
+                                           "report.docx.tmp" + std::to_string(gone)};
+  for (const auto& name : theirs) WriteText(data.path / name, "x");
+  for (const auto& name : {stale, probe}) WriteText(data.path / name, "x");
   StartOn(data.path, [] {});
   EXPECT_FALSE(fs::exists(data.path / stale));
-  for (auto name : {live, std::string("notes.tmp"), std::string("notes.tmpx1")})
-    EXPECT_TRUE(fs::exists(data.path / name)) << name;
+  EXPECT_FALSE(fs::exists(data.path / probe));
+  for (const auto& name : theirs) EXPECT_TRUE(fs::exists(data.path / name)) << name;
 }
 
 // Results are looked up by key; a later result under a key replaces the earlier one in its

@@ -99,6 +99,12 @@ TEST_F(SettingsTest, ChangesAreLostWithoutSave) {
   EXPECT_EQ(ReadText(path()), R"({"EffectsVolume":0.5,"MusicVolume":0.5})");
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST_F(SettingsTest, ReadsMembersByKeyAndFallsBackToDefaults) {
   struct Case {
     const char* name;
@@ -121,6 +127,9 @@ TEST_F(SettingsTest, ReadsMembersByKeyAndFallsBackToDefaults) {
       {"a volume as text", R"({"EffectsVolume":0.5,"MusicVolume":"loud"})", 1.0f, 0.2f},
       {"a volume beyond float range", R"({"MusicVolume":1e39})", 1.0f, 0.2f},
       {"an array", "[0.5,0.5]", 1.0f, 0.2f},
+      // Once crashed every start: the deep value overflowed the stack when it was copied.
+      {"deep nesting", R"({"x":)" + Repeat(R"({"a":)", 100000) + "1" + Repeat("}", 100000) + R"(,"MusicVolume":0.5})",
+       1.0f, 0.2f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -46,10 +47,14 @@ struct DataFolderState {
   bool checked = false;  // made (or found) and probed once per engine, not on every save
 };
 
-// "save.json.tmp1234": the temporary file of a write by process 1234.
+// "save.json.tmp1234": the temporary file of a write by process 1234. Only the names this
+// engine makes count (a JSON file's, or the folder probe's): the data folder may be one the
+// player shares with other programs, whose files are theirs.
 std::optional<pid_t> TempFileOwner(const std::string& name) {
   size_t at = name.rfind(".tmp");
   if (at == std::string::npos || at == 0 || at + 4 == name.size()) return std::nullopt;
+  const std::string_view base = std::string_view(name).substr(0, at);
+  if (base != ".probe" && !(base.size() > 5 && base.ends_with(".json"))) return std::nullopt;
   pid_t pid = 0;
   for (size_t i = at + 4; i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9' || pid > 100000000) return std::nullopt;

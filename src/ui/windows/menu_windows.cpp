@@ -118,7 +118,7 @@ int LevelListWindow::FirstSelectedLevel() const {
   const SaveFile& save = Save();
   const int count = static_cast<int>(_elements.size());
   int selected = save.LastSelectedLevel();
-  if (save.LevelData().Contains(selected + 1)) selected += 1;
+  if (selected < count && save.LevelData().Contains(selected + 1)) selected += 1;
   if (selected >= 0 && selected < count) return selected;
   int lastAvailable = 0;
   for (int index = 0; index < count; ++index)
