@@ -1,6 +1,7 @@
-// Destruction, weak references, cloning and hierarchy activation.
+// Destruction (also by a lifetime), weak references, cloning and hierarchy activation.
 #include <gtest/gtest.h>
 
+#include "engine/core/destroy_after.h"
 #include "engine/core/resources.h"
 #include "engine_fixture.h"
 #include "probe.h"
@@ -39,6 +40,22 @@ TEST_F(EngineTest, DestroyImmediateAndDelayedDestroy) {
   engine.SetTimeScale(1.0f);
   Frames(25, 0.01f);
   EXPECT_FALSE(later);
+}
+
+TEST_F(EngineTest, ALifetimeCountsFromTheObjectsFirstActiveFrame) {
+  SceneObject* original = SceneObject::Create("effect");
+  original->AddComponent<DestroyAfter>()->delay = 0.5f;
+  original->SetActive(false);
+  Ref<SceneObject> originalRef(original);
+  Frames(100, 0.01f);
+  EXPECT_TRUE(originalRef) << "a switched-off object does not count down";
+  Ref<SceneObject> copy(Instantiate(*original, Vec3(0), Identity()));
+  copy->SetActive(true);
+  Frames(45, 0.01f);
+  EXPECT_TRUE(copy);
+  Frames(10, 0.01f);
+  EXPECT_FALSE(copy);
+  EXPECT_TRUE(originalRef);
 }
 
 TEST_F(EngineTest, DestroyingAComponentLeavesTheObject) {

@@ -1,5 +1,5 @@
 // What reaches behaviours from the renderer and input: animation clip timing, particle
-// collisions against physics colliders, and scripted pointer presses on objects.
+// bursts and collisions against physics colliders, and scripted pointer presses on objects.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
@@ -132,6 +132,24 @@ TEST_F(Behaviours, HeadlessParticlesWithoutCollisionsAgeAndDieButStayPut) {
   float farthest = 0;
   for (const auto& p : colliding->particles()) farthest = std::max(farthest, glm::length(p.position));
   EXPECT_GT(farthest, 1.0f);
+}
+
+TEST_F(Behaviours, ABurstEmitsForItsDurationOnlyAndPlayStartsItAgain) {
+  auto* ps = SceneObject::Create("Stones")->AddComponent<ParticleSystem>();
+  ps->rate = 100;
+  ps->duration = 0.5f;
+  ps->lifetime = 10;  // none dies within the test: the count is what was emitted
+  ps->maxParticles = 1000;
+  Frames(20);
+  EXPECT_TRUE(ps->isPlaying());
+  Frames(40);
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_NEAR(static_cast<double>(ps->particleCount()), 50.0, 1.0) << "rate x duration, however the frames fall";
+  Frames(60);
+  EXPECT_NEAR(static_cast<double>(ps->particleCount()), 50.0, 1.0);
+  ps->Play();
+  Frames(60);
+  EXPECT_NEAR(static_cast<double>(ps->particleCount()), 100.0, 2.0);
 }
 
 TEST_F(Behaviours, ParticleCollisionsReachBothSidesOncePerFrame) {

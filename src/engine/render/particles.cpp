@@ -18,6 +18,7 @@ ZEN_REGISTER(ParticleSystem, "ParticleSystem") {
   t.Field("playOnAwake", &ParticleSystem::playOnAwake);
   t.Field("emissionEnabled", &ParticleSystem::emissionEnabled);
   t.Field("rate", &ParticleSystem::rate);
+  t.Field("duration", &ParticleSystem::duration);
   t.Field("maxParticles", &ParticleSystem::maxParticles);
   t.Field("lifetime", &ParticleSystem::lifetime);
   t.Field("speed", &ParticleSystem::speed);
@@ -79,6 +80,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play() {
   playing_ = true;
+  playTime_ = 0;
   emissionEnabled = true;
 }
 
@@ -141,10 +143,16 @@ void ParticleSystem::Simulate(float dt) {
   particles_.erase(particles_.begin(), std::find_if_not(particles_.begin(), particles_.end(), dead));
   std::erase_if(particles_, dead);
   if (isEmitting() && rate > 0) {
-    emitAccumulator_ += rate * dt;
+    // With a duration, only the part of this step that falls within it emits.
+    const float emitTime = duration > 0 ? std::clamp(duration - playTime_, 0.0f, dt) : dt;
+    emitAccumulator_ += rate * emitTime;
     int n = static_cast<int>(emitAccumulator_);
     emitAccumulator_ -= n;
     Emit(n);
+  }
+  if (playing_ && duration > 0) {
+    playTime_ += dt;
+    if (playTime_ >= duration) playing_ = false;
   }
 }
 

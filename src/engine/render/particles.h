@@ -1,5 +1,6 @@
 // CPU particle systems: particles emitted from the object's position into a cone around
-// its +z (or every direction), living `lifetime` seconds, moving at `speed` with optional
+// its +z (or every direction), for as long as the system plays or for `duration` seconds
+// (a burst), each living `lifetime` seconds, moving at `speed` with optional
 // gravity, growing or shrinking and fading from `startColor` to `endColor`, drawn as
 // camera-facing billboards. With `collision` on, each particle's motion is tested against
 // the physics colliders on `collidesWith`; a hit kills the particle and calls
@@ -42,6 +43,7 @@ class ParticleSystem final : public Component {
   bool playOnAwake = true;
   bool emissionEnabled = true;  // switches emission; live particles carry on
   float rate = 20.0f;           // particles per second while emitting
+  float duration = 0.0f;        // seconds of play before it stops by itself; 0: no end
   int maxParticles = 500;
   float lifetime = 1.5f;
   float speed = 3.0f;
@@ -86,6 +88,7 @@ class ParticleSystem final : public Component {
   std::vector<Particle> particles_;
   std::vector<Vec3> previous_;  // positions before this step, while colliding
   float emitAccumulator_ = 0;
+  float playTime_ = 0;  // seconds played since it last started, counted with a `duration`
   bool playing_ = false;
   RenderWorld* world_ = nullptr;
 };
