@@ -1,10 +1,17 @@
-// Worm controllers: the spawn timer, one-action bursts, the worm's state machine, and the
-// controllers of a level with worms.
+// Worm controllers: the spawn timer, one-action bursts, the worm's state machine, the
+// controllers of a level with worms, and how the authored worms meet the planet and the ship.
 #include "gameplay/worms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/resources.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 #include "level_fixture.h"
 
 namespace zen::testing {
@@ -91,6 +98,96 @@ TEST_F(WormTest, TheLevelWithWormsMakesBothControllers) {
   EXPECT_NE(SceneObject::Find("controller2"), nullptr);
   Frame(2);
   EXPECT_NE(SceneObject::Find("SomeObjName"), nullptr) << "controllers spawn on their first frame";
+}
+
+// Of the meshes drawn under `root`: the nearest and farthest distances from the planet's
+// centre (the origin), and the farthest distance from the line out of the centre along `up`.
+struct Extent {
+  float lo = std::numeric_limits<float>::max(), hi = 0, side = 0;
+};
+Extent ExtentOf(const SceneObject& root, const Vec3& up) {
+  Extent e;
+  for (auto* renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+    const Transform& t = renderer->transform();
+    for (const Vec3& local : renderer->GetComponent<MeshFilter>()->meshInUse()->positions) {
+      Vec3 p = t.TransformPoint(local);
+      e.lo = std::min(e.lo, glm::length(p));
+      e.hi = std::max(e.hi, glm::length(p));
+      e.side = std::max(e.side, glm::length(p - glm::dot(p, up) * up));
+    }
+  }
+  return e;
+}
+
+// The planet's child of that name nearest to the direction `up`.
+SceneObject* NearestChild(const SceneObject& planet, std::string_view name, const Vec3& up) {
+  SceneObject* best = nullptr;
+  float bestDot = -2;
+  for (Transform* child : planet.transform().children()) {
+    if (child->name() != name) continue;
+    float d = glm::dot(glm::normalize(child->position()), up);
+    if (d > bestDot) best = &child->gameObject(), bestDot = d;
+  }
+  return best;
+}
+
+TEST_F(WormTest, RisenWormsStandRootedInTheShipsPathAndTheirEffectsMeetTheGround) {
+  StartLevel(9);  // both worm sizes, over the most uneven ground of the worm planets
+  SceneObject& planet = GameplayManager::instance->gameObject();
+  const float R = GameplayManager::instance->radiusPlanet;  // the ship flies with its centre here
+  Extent ground;
+  for (const Vec3& p : planet.GetComponent<MeshFilter>()->meshInUse()->positions) {
+    ground.lo = std::min(ground.lo, glm::length(p));
+    ground.hi = std::max(ground.hi, glm::length(p));
+  }
+  for (const char* name : {"controller1", "controller2"}) {
+    SCOPED_TRACE(name);
+    auto* controller = SceneObject::Find(name)->GetComponent<WormController>();
+    // A worm watched from its spawn on, so its burst is seen too.
+    Ref<WormAbility> worm;
+    auto stepUntil = [&](WormAbility::State state) {
+      for (int frame = 0; frame < 60 * 30 && !(worm && worm->getState() == state); ++frame) {
+        Frame();
+        if (!worm && !controller->_worms.empty() && controller->_worms.back()->getState() == WormAbility::State::idle)
+          worm = controller->_worms.back();
+      }
+      return worm && worm->getState() == state;
+    };
+    ASSERT_TRUE(stepUntil(WormAbility::State::grow)) << "no worm of " << name << " began to rise";
+    Ref<SceneObject> burst(NearestChild(planet, "fx_stones", glm::normalize(worm->object()->transform().position())));
+    ASSERT_TRUE(burst) << "the stones burst when the worm starts to rise";
+    Frame(60);
+    auto* stones = burst->GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(stones, nullptr);
+    ASSERT_GT(stones->particleCount(), 0u);
+    auto inward = std::count_if(stones->particles().begin(), stones->particles().end(), [&](const auto& p) {
+      return glm::dot(p.velocity, burst->transform().position()) <= 0;
+    });
+    EXPECT_EQ(inward, 0) << "stones fly out of the ground, not into it";
+
+    ASSERT_TRUE(stepUntil(WormAbility::State::play));
+    SceneObject& body = *worm->object();
+    const Vec3 up = glm::normalize(body.transform().position());
+
+    Extent extent = ExtentOf(body.transform().Find("Body")->gameObject(), up);
+    EXPECT_LT(extent.lo, ground.lo) << "the risen worm's foot is buried wherever it comes up";
+    EXPECT_GT(extent.hi, R + 1) << "the risen worm reaches above the ship";
+    auto touching = Physics::OverlapSphere(up * R, 1.0f);
+    EXPECT_TRUE(std::any_of(touching.begin(), touching.end(), [&](Collider* c) { return &c->gameObject() == &body; }))
+        << "a ship flying over the worm's spot meets its collider";
+
+    SceneObject* decal = NearestChild(planet, "decal", up);
+    ASSERT_NE(decal, nullptr);
+    Extent mark = ExtentOf(*decal, up);
+    EXPECT_LT(mark.hi - mark.lo, mark.side) << "the mark lies flat";
+    EXPECT_GT(mark.lo, ground.lo) << "the mark lies within the heights of the ground";
+    EXPECT_LT(mark.hi, ground.hi) << "the mark lies within the heights of the ground";
+
+    Ref<SceneObject> decalRef(decal);
+    Frame(60 * 4);
+    EXPECT_FALSE(burst) << "the burst goes once its stones have flown";
+    EXPECT_TRUE(decalRef) << "the mark stays";
+  }
 }
 
 TEST_F(WormTest, ALevelWithoutWormTemplatesMakesNoControllers) {
