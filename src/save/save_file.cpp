@@ -97,12 +97,14 @@ std::unique_ptr<SaveFile> SaveFile::Load() {
   const bool exists = std::filesystem::exists(path, ec);
   if (!exists && !ec) return std::unique_ptr<SaveFile>(new SaveFile());
   std::unique_ptr<SaveFile> save;
-  bool isNull = false;
-  if (auto text = zen::ReadWholeFile(path)) save = Parse(*text, &isNull);
-  if (!save) {
-    save.reset(new SaveFile());
-    save->_unreadableFileOnDisk = !isNull;
-  }
+  bool isNull = false, damaged = true;
+  if (auto text = zen::ReadWholeFile(path)) save = Parse(*text, &isNull, &damaged);
+  if (!save) save.reset(new SaveFile());
+  // The damaged file is set aside at the first write, so what could not be read is not lost.
+  save->_damagedFileOnDisk = damaged && !isNull;
+  if (save->_damagedFileOnDisk)
+    zen::LogWarning("save", "{} is damaged; kept the progress it was possible to read ({} credits, {} levels)",
+                    path.string(), save->_credits, save->_levelData.Count());
   return save;
 }
 
@@ -110,9 +112,9 @@ void SaveFile::Save() {
   SaveFile* data = Data();
   if (!data) return;
   const auto path = FilePath();
-  if (data->_unreadableFileOnDisk) {
-    if (!SetAsideUnreadableFile(path)) return;
-    data->_unreadableFileOnDisk = false;
+  if (data->_damagedFileOnDisk) {
+    if (!SetAsideDamagedFile(path)) return;
+    data->_damagedFileOnDisk = false;
   }
   if (auto why = zen::TryWriteFileAtomic(path, Serialize(*data)); !why.empty())
     zen::LogError("save", "progress not written to {}: {}; the old file is kept and the progress stays in memory",
@@ -123,7 +125,7 @@ void SaveFile::Save() {
 // "save.json.bad.1" .. "save.json.bad.4", so the last five broken files are kept. When that
 // cannot be done the write is skipped rather than destroying a file, and the next write
 // tries again.
-bool SaveFile::SetAsideUnreadableFile(const std::filesystem::path& path) {
+bool SaveFile::SetAsideDamagedFile(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const bool exists = fs::exists(path, ec);
@@ -139,11 +141,11 @@ bool SaveFile::SetAsideUnreadableFile(const std::filesystem::path& path) {
     if (fs::exists(aside(n), ec) && !ec) fs::rename(aside(n), aside(n + 1), ec);
   if (!ec) fs::rename(path, aside(0), ec);
   if (ec) {
-    zen::LogError("save", "could not move unreadable {} aside to {} ({}); progress not written", path.string(),
+    zen::LogError("save", "could not move the damaged {} aside to {} ({}); progress not written", path.string(),
                   aside(0).string(), ec.message());
     return false;
   }
-  zen::LogWarning("save", "unreadable {} moved aside to {}", path.string(), aside(0).string());
+  zen::LogWarning("save", "the damaged {} moved aside to {}", path.string(), aside(0).string());
   return true;
 }
 

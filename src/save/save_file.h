@@ -78,10 +78,11 @@ class SaveFile {
   // Level 0, every stored level and the level after each stored one may be played.
   bool IsAvailable(int32_t index) const;
 
-  // The file's text form, and back; Parse gives null when the text holds no usable
-  // progress, and `isNull` tells the JSON literal null apart from broken text.
+  // The file's text form, and back. Parse keeps what it can read of damaged text and says
+  // so in `damaged`; it gives null when the text holds no object of progress at all, and
+  // `isNull` tells the JSON literal null apart from broken text.
   static std::string Serialize(const SaveFile& save);
-  static std::unique_ptr<SaveFile> Parse(std::string_view text, bool* isNull = nullptr);
+  static std::unique_ptr<SaveFile> Parse(std::string_view text, bool* isNull = nullptr, bool* damaged = nullptr);
 
   static std::filesystem::path FilePath();
 
@@ -95,13 +96,13 @@ class SaveFile {
   static std::unique_ptr<SaveFile> Load();
   static void Save();
   // Moves an unreadable file found at load aside before it is first replaced.
-  static bool SetAsideUnreadableFile(const std::filesystem::path& path);
+  static bool SetAsideDamagedFile(const std::filesystem::path& path);
 
   static std::unique_ptr<SaveFile> _data;
   int32_t _credits = 0;
   int32_t _lastPlayedLevel = 0;
   LevelResults _levelData;
-  bool _unreadableFileOnDisk = false;
+  bool _damagedFileOnDisk = false;
 };
 
 }  // namespace Vantrel::Save

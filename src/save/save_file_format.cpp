@@ -1,10 +1,11 @@
 // The text of "save.json": written member by member in a fixed order, read by a streaming
-// reader that fills a SaveFile directly and gives up on the first value it cannot use.
+// reader that fills a SaveFile directly and keeps all the progress it can read.
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 #include "save/save_file.h"
 
@@ -50,6 +51,11 @@ std::string SaveFile::Serialize(const SaveFile& save) {
 // "LastSelectedLevel" the one that comes later in the text gives the last level. The key of
 // a result is its member name; a later result under the same key replaces the earlier one
 // in its place.
+//
+// A damaged file (edited by hand, cut short by a full disk) costs no more than its damage:
+// a value that cannot be used counts as missing, a result under a key that is no level
+// number is skipped, and text that stops making sense ends the reading with what came
+// before it kept. The reader says whether it met any such damage.
 class SaveFileReader {
  public:
   using Json = nlohmann::ordered_json;
@@ -57,6 +63,8 @@ class SaveFileReader {
   explicit SaveFileReader(SaveFile& save) : save_(save) {}
 
   bool isNull() const { return rootIsNull_; }
+  bool readAnObject() const { return rootOpened_; }
+  bool damaged() const { return damaged_; }
   void Finish() {
     save_._credits = credits_.value_or(0);
     if (lastLevel_ && (!lastSelected_ || lastLevelAt_ > lastSelectedAt_))
@@ -86,7 +94,10 @@ class SaveFileReader {
   bool end_object() { return Close(true); }
   bool end_array() { return Close(false); }
   bool key(Json::string_t& k);
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    damaged_ = true;
+    return false;
+  }
 
  private:
   enum class Kind { Null, Bool, Int, Other };
@@ -98,17 +109,21 @@ class SaveFileReader {
     int_ = static_cast<int32_t>(v);
     return Scalar(fitsInt32 ? Kind::Int : Kind::Other);
   }
+  // A value of the wrong kind counts as missing; the reading goes on.
+  bool Unusable() {
+    damaged_ = true;
+    return true;
+  }
   bool Scalar(Kind kind);
   bool Open(bool object);
   bool Close(bool object);
-  static bool SetInt(std::optional<int32_t>& field, Kind kind, int32_t v) {
-    if (kind == Kind::Null)
-      field.reset();
-    else if (kind == Kind::Int)
-      field = v;
-    else
-      return false;
-    return true;
+  bool SetInt(std::optional<int32_t>& field, Kind kind, int32_t v) {
+    if (kind == Kind::Null || kind == Kind::Int) {
+      field = kind == Kind::Int ? std::optional<int32_t>(v) : std::nullopt;
+      return true;
+    }
+    field.reset();
+    return Unusable();
   }
 
   SaveFile& save_;
@@ -116,6 +131,9 @@ class SaveFileReader {
   int skipFrom_ = -1;  // depth at which a skipped container began
   Field field_ = Field::Other;
   bool rootIsNull_ = false;
+  bool rootOpened_ = false;
+  bool damaged_ = false;
+  bool skipNextResult_ = false;  // its key is no level number
   bool bool_ = false;
   int32_t int_ = 0;
   int position_ = 0, lastLevelAt_ = 0, lastSelectedAt_ = 0;
@@ -141,7 +159,9 @@ bool SaveFileReader::key(Json::string_t& k) {
   if (depth_ == 2) {
     const char* end = k.data() + k.size();
     auto [ptr, ec] = std::from_chars(k.data(), end, levelKey_);
-    return !k.empty() && ec == std::errc() && ptr == end;
+    skipNextResult_ = k.empty() || ec != std::errc() || ptr != end;
+    if (skipNextResult_) damaged_ = true;
+    return true;
   }
   field_ = k == "index"         ? Field::Index
            : k == "stars"       ? Field::Stars
@@ -159,22 +179,26 @@ bool SaveFileReader::Scalar(Kind kind) {
         case Field::Credits: return SetInt(credits_, kind, int_);
         case Field::LastLevel: return SetInt(lastLevel_, kind, int_);
         case Field::LastSelected: return SetInt(lastSelected_, kind, int_);
-        case Field::LevelData: save_._levelData.Clear(); return kind == Kind::Null;
+        case Field::LevelData:
+          if (kind != Kind::Null) return Unusable();
+          save_._levelData.Clear();
+          return true;
         default: return true;
       }
-    case 2: save_._levelData.Remove(levelKey_); return kind == Kind::Null;
+    case 2:
+      if (std::exchange(skipNextResult_, false)) return true;
+      if (kind != Kind::Null) return Unusable();
+      save_._levelData.Remove(levelKey_);
+      return true;
     default:
       switch (field_) {
         case Field::Index: return SetInt(index_, kind, int_);
-        case Field::Stars: return SetInt(stars_, kind, int_) && (kind != Kind::Int || (int_ >= 0 && int_ <= 3));
+        case Field::Stars:
+          if (kind == Kind::Int && (int_ < 0 || int_ > 3)) kind = Kind::Other;
+          return SetInt(stars_, kind, int_);
         case Field::IsSucceeded:
-          if (kind == Kind::Null)
-            isSucceeded_ = false;
-          else if (kind == Kind::Bool)
-            isSucceeded_ = bool_;
-          else
-            return false;
-          return true;
+          isSucceeded_ = kind == Kind::Bool && bool_;
+          return kind == Kind::Null || kind == Kind::Bool || Unusable();
         default: return true;
       }
   }
@@ -183,17 +207,19 @@ bool SaveFileReader::Scalar(Kind kind) {
 bool SaveFileReader::Open(bool object) {
   if (skipFrom_ < 0) {
     const bool known = field_ != Field::Other;
-    if (depth_ == 0 || depth_ == 2) {
-      if (!object) return false;
+    if (depth_ == 0) {
+      if (!object) return false;  // no progress in anything but an object
+      rootOpened_ = true;
+    } else if (depth_ == 2 && object && !std::exchange(skipNextResult_, false)) {
       index_.reset();
       stars_.reset();
       isSucceeded_ = false;
-    } else if (depth_ == 1 && field_ == Field::LevelData) {
-      if (!object) return false;
+    } else if (depth_ == 1 && field_ == Field::LevelData && object) {
       save_._levelData.Clear();
-    } else if (known) {
-      return false;  // a number or a flag was expected
     } else {
+      // Something else where a number, a flag or a result was expected is damage; an
+      // unknown member is not.
+      if (known || depth_ == 2) damaged_ = true;
       skipFrom_ = depth_;
     }
   }
@@ -214,12 +240,13 @@ bool SaveFileReader::Close(bool object) {
   return true;
 }
 
-std::unique_ptr<SaveFile> SaveFile::Parse(std::string_view text, bool* isNull) {
+std::unique_ptr<SaveFile> SaveFile::Parse(std::string_view text, bool* isNull, bool* damaged) {
   std::unique_ptr<SaveFile> save(new SaveFile());
   SaveFileReader reader(*save);
   const bool ok = nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &reader);
   if (isNull) *isNull = ok && reader.isNull();
-  if (!ok || reader.isNull()) return nullptr;
+  if (damaged) *damaged = !ok || reader.damaged();
+  if (!reader.readAnObject()) return nullptr;
   reader.Finish();
   return save;
 }

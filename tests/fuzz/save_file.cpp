@@ -1,5 +1,5 @@
 // Fuzzes the reader of "save.json": any text either gives no progress or progress that
-// writes out and reads back as the same file.
+// writes out and reads back, undamaged, as the same file.
 #include "save/save_file.h"
 
 #include <cstdint>
@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto save = SaveFile::Parse(text, &isNull);
   if (!save) return 0;
   const std::string written = SaveFile::Serialize(*save);
-  auto again = SaveFile::Parse(written);
-  if (!again || SaveFile::Serialize(*again) != written) {
+  bool damaged = true;
+  auto again = SaveFile::Parse(written, nullptr, &damaged);
+  if (!again || damaged || SaveFile::Serialize(*again) != written) {
     std::fprintf(stderr, "save file does not read back as written:\n%s\n", written.c_str());
     std::abort();
   }

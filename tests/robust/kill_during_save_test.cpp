@@ -131,11 +131,12 @@ TEST(KillDuringSave, EveryKillLeavesOldOrNewCompleteFilesAndTheGameStartsOnThem)
 
     // Write n puts credits n into save.json, then volume n into settings.json.
     auto saveText = zen::ReadWholeFile(dir / "save.json");
-    auto save = saveText ? SaveFile::Parse(*saveText) : nullptr;
+    bool damaged = false;  // a torn write would still give what it holds
+    auto save = saveText ? SaveFile::Parse(*saveText, nullptr, &damaged) : nullptr;
     auto settingsText = zen::ReadWholeFile(dir / "settings.json");
     auto settings = settingsText ? Settings::Parse(*settingsText) : nullptr;
     const bool saveMayBeMissing = done == 0;
-    if ((saveText && !save) || (settingsText && !settings) || (!saveText && !saveMayBeMissing)) {
+    if ((saveText && (!save || damaged)) || (settingsText && !settings) || (!saveText && !saveMayBeMissing)) {
       ++unreadable;
       ADD_FAILURE() << "cycle " << cycle << ": unreadable or missing file after the kill";
       break;

@@ -179,52 +179,62 @@ TEST_F(SaveFileTest, ReadsMembersByKeyAndTheLaterLastLevelWins) {
 
 // Unusable files give empty progress silently and stay untouched until the first write,
 // which moves them aside; the JSON literal null holds nothing worth keeping.
-TEST_F(SaveFileTest, UnusableFilesGiveEmptyProgressAndAreKeptAsideAtTheFirstWrite) {
+// A damaged file costs no more than its damage: what can be read is kept, and the file
+// itself is set aside at the first write so that nothing is lost.
+TEST_F(SaveFileTest, DamagedFilesKeepWhatCanBeReadAndAreKeptAsideAtTheFirstWrite) {
   struct Case {
     const char* name;
     std::string text;
+    int32_t credits;
+    std::string levels;  // the stored results after the first write
     bool keptAside;
   };
+  const std::string won = R"("0":{"index":0,"stars":3,"isSucceeded":true})";
   const std::vector<Case> cases = {
-      {"null", "null", false},
-      {"null with whitespace", " null\n", false},
-      {"truncated", R"({"credits":12,"lastLevel":1,"levelData":{"0":{"index":0,"sta)", true},
-      {"empty", "", true},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), true},
-      {"invalid UTF-8 in a key", "{\"cred\xff\xfeits\":5}", true},
-      {"trailing garbage", R"({"credits":1}})", true},
-      {"an array", "[1,2]", true},
-      {"a number", "42", true},
-      {"credits as text", R"({"credits":"12"})", true},
-      {"credits with a fraction", R"({"credits":1.5})", true},
-      {"credits beyond 32 bits", R"({"credits":4294967296})", true},
-      {"levelData as an array", R"({"levelData":[]})", true},
-      {"credits as an object", R"({"credits":{}})", true},
-      {"a result that is not an object", R"({"levelData":{"0":3}})", true},
-      {"stars as a list", R"({"levelData":{"0":{"stars":[3]}}})", true},
-      {"a level key that is not a number", R"({"levelData":{"x":{}}})", true},
-      {"a level key with a suffix", R"({"levelData":{"1a":{}}})", true},
-      {"stars out of range", R"({"levelData":{"0":{"stars":4}}})", true},
-      {"isSucceeded as a number", R"({"levelData":{"0":{"isSucceeded":1}}})", true},
+      {"null", "null", 0, "", false},
+      {"null with whitespace", " null\n", 0, "", false},
+      {"empty", "", 0, "", true},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), 0, "", true},
+      {"an array", "[1,2]", 0, "", true},
+      {"a number", "42", 0, "", true},
+      {"invalid UTF-8 in a key", "{\"cred\xff\xfeits\":5}", 0, "", true},
+      {"truncated in a result", R"({"credits":12,"lastLevel":1,"levelData":{)" + won + R"(,"1":{"index":1,"sta)", 12,
+       won, true},
+      {"trailing garbage", R"({"credits":1}})", 1, "", true},
+      {"credits as text", R"({"credits":"12","levelData":{)" + won + "}}", 0, won, true},
+      {"credits with a fraction", R"({"credits":1.5})", 0, "", true},
+      {"credits beyond 32 bits", R"({"credits":4294967296})", 0, "", true},
+      {"credits as an object", R"({"credits":{"a":[1]},"levelData":{)" + won + "}}", 0, won, true},
+      {"levelData as an array", R"({"credits":7,"levelData":[]})", 7, "", true},
+      {"a result that is not an object", R"({"levelData":{"1":3,)" + won + "}}", 0, won, true},
+      {"a level key that is not a number", R"({"levelData":{"x":{"index":5},)" + won + "}}", 0, won, true},
+      {"a level key with a suffix", R"({"levelData":{"1a":{},)" + won + "}}", 0, won, true},
+      // A bad member of a result counts as missing: the level stays won and the next one open.
+      {"stars as a list", R"({"levelData":{"0":{"index":0,"stars":[3],"isSucceeded":true}}})", 0,
+       R"("0":{"index":0,"stars":0,"isSucceeded":true})", true},
+      {"stars out of range", R"({"levelData":{"0":{"index":0,"stars":4,"isSucceeded":true}}})", 0,
+       R"("0":{"index":0,"stars":0,"isSucceeded":true})", true},
+      {"isSucceeded as a number", R"({"levelData":{"0":{"index":0,"stars":2,"isSucceeded":1}}})", 0,
+       R"("0":{"index":0,"stars":2,"isSucceeded":false})", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(aside());
     SaveFile& save = LoadFrom(c.text);
-    EXPECT_EQ(save.Credits(), 0);
-    EXPECT_EQ(save.LastSelectedLevel(), 0);
-    EXPECT_EQ(save.LevelData().Count(), 0u);
-    EXPECT_EQ(ReadText(path()), c.text);
+    EXPECT_EQ(save.Credits(), c.credits);
+    EXPECT_EQ(ReadText(path()), c.text) << "loading leaves the file alone";
 
-    save.SetCredits(30);
-    EXPECT_EQ(ReadText(path()), R"({"credits":30,"lastLevel":0,"levelData":{},"LastSelectedLevel":0})");
+    save.SetCredits(c.credits + 30);
+    EXPECT_EQ(ReadText(path()), R"({"credits":)" + std::to_string(c.credits + 30) + R"(,"lastLevel":)" +
+                                    std::to_string(save.LastSelectedLevel()) + R"(,"levelData":{)" + c.levels +
+                                    R"(},"LastSelectedLevel":)" + std::to_string(save.LastSelectedLevel()) + "}");
     if (c.keptAside) {
       EXPECT_EQ(ReadText(aside()), c.text);
     } else {
       EXPECT_FALSE(std::filesystem::exists(aside()));
     }
 
-    save.SetCredits(40);  // only the first write moves the old file aside
+    save.SetCredits(c.credits + 40);  // only the first write moves the old file aside
     if (c.keptAside) {
       EXPECT_EQ(ReadText(aside()), c.text);
     }
