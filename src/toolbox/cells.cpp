@@ -2,6 +2,7 @@
 #include "toolbox/cells.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace Spreadsheets {
@@ -52,12 +53,13 @@ std::string_view NumberBody(std::string_view s) {
 
 }  // namespace
 
+// Infinities and not-a-number read as no number: no float literal writes them.
 bool ParseFloat(std::string_view text, float& value) {
   std::string_view s = NumberBody(text);
   if (s.empty()) return false;
   float v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
   value = v;
   return true;
 }

@@ -79,7 +79,13 @@ float CustomExtensions::DirectionalAngle(const zen::Vec3& from, const zen::Vec3&
   return zen::EulerAngles(zen::FromToRotation(f, t)).y;
 }
 
-float CustomExtensions::ClampXY(const zen::Vec2& me, float t) { return std::clamp(t, me.x, me.y); }
+// The lower bound is tested first, so a reversed range (x above y) gives x for t below x
+// and y otherwise, instead of having no defined result.
+float CustomExtensions::ClampXY(const zen::Vec2& me, float t) {
+  if (t < me.x) return me.x;
+  if (t > me.y) return me.y;
+  return t;
+}
 
 float CustomExtensions::LerpXY(const zen::Vec2& me, float t) { return me.x + (me.y - me.x) * zen::Clamp01(t); }
 

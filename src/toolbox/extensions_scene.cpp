@@ -17,14 +17,20 @@ std::string Describe(const zen::Object* obj) {
 }
 
 // Calls the operation `name` on every behaviour of the object that has one without
-// arguments.
+// arguments. The operation may add or destroy components, so the receivers are taken
+// beforehand and each is called only while it still exists.
 void SendMessage(zen::SceneObject& go, const std::string& name) {
+  std::vector<zen::Ref<zen::Component>> receivers;
+  receivers.reserve(go.components().size());
+  for (auto& c : go.components()) receivers.emplace_back(c.get());
   bool received = false;
-  for (auto& c : go.components()) {
+  for (auto& ref : receivers) {
+    zen::Component* c = ref.get();
+    if (!c) continue;
     const zen::TypeInfo* declaring = nullptr;
     const zen::MethodInfo* m = c->GetType().FindMethod(name, &declaring);
     if (!m || m->arity != 0) continue;
-    m->invoke(c->GetType().Upcast(c->GetType().fromObject(c.get()), *declaring), {});
+    m->invoke(c->GetType().Upcast(c->GetType().fromObject(c), *declaring), {});
     received = true;
   }
   if (!received) zen::LogWarning("toolbox", "'{}' has no operation '{}' to invoke", go.name(), name);

@@ -29,13 +29,16 @@ zen::Color HsvToRgb(float h, float s, float v) {
 }  // namespace
 
 // ---- registry of presets ---------------------------------------------------------------------
+// The loader puts the file's name in front.
 void PerShaderPropSettingsDB::OnEnable() {
   std::map<std::string, std::shared_ptr<PerShaderPropSettings>> dict;
   for (size_t i = 0; i < PresetsSO.size(); ++i) {
+    auto fail = [&](const char* what) {
+      throw zen::ContentError("object '" + GetType().name + "', field 'PresetsSO[" + std::to_string(i) + "]': " + what);
+    };
     const auto& preset = PresetsSO[i];
-    if (!preset) throw zen::ContentError("PerShaderPropSettingsDB: preset " + std::to_string(i) + " is missing");
-    if (preset->shaderName.empty())
-      throw zen::ContentError("PerShaderPropSettingsDB: preset " + std::to_string(i) + " has no shader name");
+    if (!preset) fail("the preset is missing");
+    if (preset->shaderName.empty()) fail("the preset has no shader name");
     dict.emplace(preset->shaderName, preset);  // keeps the first of a name
   }
   PresetsDict = std::move(dict);

@@ -32,6 +32,24 @@ TEST_F(FrameOrderTest, CreationCallbacksRunInsideTheCallAndStartBeforeTheFirstUp
   EXPECT_THAT(CallLog(), ElementsAre("p:step", "p:update", "p:late", "p:disable", "p:destroy"));
 }
 
+// Destroyed during creation, or before the first frame: the end of the frame removes it
+// without a start (nor any frame callback) in between.
+TEST_F(FrameOrderTest, BehavioursQueuedForDestructionDoNotStart) {
+  for (std::string doomed : {"object", "component", "parent"}) {
+    SceneObject* parent = SceneObject::Create("parent");
+    SceneObject* go = SceneObject::Create("a");
+    go->transform().SetParent(&parent->transform());
+    auto* p = go->AddComponent<Probe>();
+    p->label = doomed;
+    CallLog().clear();
+    if (doomed == "object") Destroy(go);
+    if (doomed == "component") Destroy(p);
+    if (doomed == "parent") Destroy(parent);
+    engine.Frame(0.02f);
+    EXPECT_THAT(CallLog(), ElementsAre(doomed + ":disable", doomed + ":destroy"));
+  }
+}
+
 TEST_F(FrameOrderTest, InactiveObjectsDeferCreationUntilActivated) {
   SceneObject* go = SceneObject::Create("a");
   go->SetActive(false);

@@ -41,6 +41,9 @@ TEST(Cells, Float) {
                                 {"-2", "-2f", true},
                                 {"1e3", "1000f", true},
                                 {" a b\t", "ab", false},
+                                {"inf", "inf", false},  // no float literal is infinite or not a number
+                                {" -Infinity ", "-Infinity", false},
+                                {"nan", "nan", false},
                             });
 }
 
@@ -77,6 +80,7 @@ TEST(Cells, Vectors) {
                                   {"1,,2", "[1,0.0,2]", false},
                                   {"", "[0.0,0.0,0.0]", false},
                                   {"0.5,1,-1", "[0.5,1,-1]", true},
+                                  {"1,inf,nan", "[1,inf,nan]", false},
                               });
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animation.h"
 #include "fixture.h"
@@ -18,6 +20,25 @@ class Pinger : public zen::Behaviour {
   void Ping() { ++pings; }
 };
 ZEN_REGISTER(Pinger, "Test.Pinger") { t.Method("Ping", &Pinger::Ping); }
+
+// Hears a message and then may change its object's components: add several, destroy
+// another receiver or destroy itself.
+class Listener : public zen::Behaviour {
+  ZEN_OBJECT(Listener, zen::Behaviour)
+ public:
+  inline static std::vector<int> heard;
+  int id = 0;
+  int addOnHear = 0;
+  zen::Ref<Listener> destroyOnHear;
+  bool destroySelfOnHear = false;
+  void Hear() {
+    heard.push_back(id);
+    for (int i = 0; i < addOnHear; ++i) gameObject().AddComponent<Listener>()->id = 100 + i;
+    if (destroyOnHear) zen::DestroyImmediate(destroyOnHear.get());
+    if (destroySelfOnHear) zen::DestroyImmediate(this);
+  }
+};
+ZEN_REGISTER(Listener, "Test.Listener") { t.Method("Hear", &Listener::Hear); }
 
 namespace {
 
@@ -63,7 +84,13 @@ TEST(Extensions, ComparisonsAndMasks) {
 TEST(Extensions, VectorHelpers) {
   EXPECT_FLOAT_EQ(CustomExtensions::LerpXY(Vec2(2, 4), 0.5f), 3);
   EXPECT_FLOAT_EQ(CustomExtensions::LerpXY(Vec2(2, 4), 2), 4);
-  EXPECT_FLOAT_EQ(CustomExtensions::ClampXY(Vec2(2, 4), 9), 4);
+  const struct {
+    Vec2 range;
+    float t, clamped;
+  } clamps[] = {{{2, 4}, 9, 4}, {{2, 4}, 1, 2}, {{2, 4}, 3, 3},
+                {{4, 2}, 1, 4}, {{4, 2}, 3, 4}, {{4, 2}, 9, 2}};  // reversed: the lower bound is tested first
+  for (auto c : clamps)
+    EXPECT_FLOAT_EQ(CustomExtensions::ClampXY(c.range, c.t), c.clamped) << c.range.x << ".." << c.range.y << " " << c.t;
   Vec2 r = CustomExtensions::Rotate(Vec2(1, 0), 90);
   EXPECT_NEAR(r.x, 0, 1e-6);
   EXPECT_NEAR(r.y, 1, 1e-6);
@@ -186,6 +213,27 @@ TEST_F(SceneExtensions, InvokeRealTimeIgnoresThePause) {
   EXPECT_EQ(pinger->pings, 2);
 }
 
+// The receivers are the components present when the message is sent, each called while it
+// still exists.
+TEST_F(SceneExtensions, InvokeRealTimeWhileReceiversChangeTheComponents) {
+  auto* go = Child(nullptr, "l");
+  auto listen = [&](int id) {
+    auto* l = go->AddComponent<Listener>();
+    l->id = id;
+    return l;
+  };
+  Listener* first = listen(1);
+  Listener* second = listen(2);
+  Listener* third = listen(3);
+  listen(4);
+  first->addOnHear = 16;            // the component list grows under the sender
+  first->destroySelfOnHear = true;  // and shrinks at the sender's position
+  second->destroyOnHear = zen::Ref<Listener>(third);
+  Listener::heard.clear();
+  CustomExtensions::InvokeRealTime(*first, "Hear", 0);
+  EXPECT_EQ(Listener::heard, (std::vector<int>{1, 2, 4}));
+}
+
 TEST_F(SceneExtensions, OneObjectPerNameSurvives) {
   const std::string name = "kept_" + std::to_string(::getpid());
   zen::Ref<zen::SceneObject> a(Child(nullptr, name)), b(Child(nullptr, name));
@@ -198,6 +246,24 @@ TEST_F(SceneExtensions, OneObjectPerNameSurvives) {
   engine().Frame(1.0f / 60);
   EXPECT_FALSE(later);
   EXPECT_TRUE(a && b);
+}
+
+TEST_F(SceneExtensions, ADuplicateNeverRegistersNorKeepsItsRoot) {
+  const std::string name = "single_" + std::to_string(::getpid());
+  zen::Ref<zen::SceneObject> kept(Child(nullptr, name));
+  kept->AddComponent<DoNotDestroyOnLoad_perName>();
+  engine().Frame(1.0f / 60);
+  const size_t registered = DoNotDestroyOnLoad_perName::list.size();
+  zen::Ref<zen::SceneObject> root(Child(nullptr, "holder"));
+  zen::Ref<zen::SceneObject> duplicate(Child(root.get(), name));
+  duplicate->AddComponent<DoNotDestroyOnLoad_perName>();
+  engine().Frame(1.0f / 60);
+  EXPECT_FALSE(duplicate);
+  EXPECT_EQ(DoNotDestroyOnLoad_perName::list.size(), registered);
+  zen::SceneManager::LoadScene("_Maze");
+  engine().Frame(1.0f / 60);
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(root) << "the duplicate's root was kept across the load";
 }
 
 TEST_F(SceneExtensions, MoveDownOntoTheGround) {

@@ -2,8 +2,10 @@
 // profile modes and the seeded draws.
 #include "toolbox/instancing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "fixture.h"
 #include "toolbox/random.h"
@@ -248,6 +250,20 @@ TEST_F(Instancing, PresetsByShaderName) {
   broken.PresetsSO = {std::make_shared<PerShaderPropSettings>()};
   EXPECT_THROW(broken.OnEnable(), zen::ContentError);
   EXPECT_EQ(PerShaderPropSettingsDB::Instance(), &db);
+}
+
+TEST_F(Instancing, ABrokenPresetFileNamesFileAndFieldAndIsNotKept) {
+  const PerShaderPropSettingsDB* loaded = PerShaderPropSettingsDB::Instance();
+  for (int attempt = 0; attempt < 2; ++attempt) {  // a second load reads the file again
+    try {
+      zen::Resources::Load<PerShaderPropSettingsDB>("broken/PresetsWithAHole");
+      ADD_FAILURE() << "a missing preset was accepted";
+    } catch (const zen::ContentError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("PresetsWithAHole.json: object 'PerShaderPropSettingsDB', "
+                                                 "field 'PresetsSO[1]': the preset is missing"));
+    }
+  }
+  EXPECT_EQ(PerShaderPropSettingsDB::Instance(), loaded);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class Component : public Object {
   bool created_ = false;        // OnCreate has run
   bool enabledCalled_ = false;  // OnEnable ran more recently than OnDisable
   bool destroying_ = false;
+  bool destroyQueued_ = false;  // Destroy was called; it happens at the end of the frame
 };
 
 class Behaviour : public Component {

@@ -254,8 +254,11 @@ void Engine::RunPendingStarts() {
     for (auto& ref : pending) {
       Behaviour* b = ref.get();
       if (!b || b->started_) continue;
-      if (!b->isActiveAndEnabled()) {
-        pendingStart_.push_back(ref);  // starts when it is next enabled
+      // An inactive one starts when it is next enabled. One whose destruction is already
+      // queued (say, from its own OnCreate) waits too: normally it is gone by the next frame,
+      // and should it be taken out of the doomed subtree before then, it still starts.
+      if (!b->isActiveAndEnabled() || QueuedForDestroy(*b)) {
+        pendingStart_.push_back(ref);
         continue;
       }
       b->started_ = true;

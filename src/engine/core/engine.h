@@ -215,6 +215,8 @@ class Engine {
   };
 
   void RunPendingStarts();
+  void QueueDestroy(Object* object);
+  static bool QueuedForDestroy(const Behaviour& b);
   void CreateSubsystems();
   void RunPhysicsSteps();
   void RunUpdates();

@@ -197,7 +197,23 @@ void Engine::Destroy(Object* object, float delay) {
     delayedDestroy_.push_back({Ref<Object>(object), time_ + delay});
     return;
   }
+  QueueDestroy(object);
+}
+
+void Engine::QueueDestroy(Object* object) {
   pendingDestroy_.emplace_back(object);
+  if (auto* go = dynamic_cast<SceneObject*>(object))
+    go->destroyQueued_ = true;
+  else if (auto* c = dynamic_cast<Component*>(object))
+    c->destroyQueued_ = true;
+}
+
+// The behaviour itself, its object or an ancestor of that (destroyed with its subtree).
+bool Engine::QueuedForDestroy(const Behaviour& b) {
+  if (b.destroyQueued_) return true;
+  for (const Transform* t = &b.gameObject().transform(); t; t = t->parent())
+    if (t->gameObject().destroyQueued_) return true;
+  return false;
 }
 
 void Engine::DestroyImmediate(Object* object) {

@@ -122,7 +122,7 @@ void Engine::RunInvokes() {
 
   for (auto& d : delayedDestroy_)
     if (d.target && time_ + 1e-5 >= d.at) {
-      pendingDestroy_.push_back(d.target);
+      QueueDestroy(d.target.get());
       d.target.reset();
     }
   std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.target; });

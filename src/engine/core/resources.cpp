@@ -93,13 +93,18 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& ty
   } else {
     bool jsonType =
         type.IsA(DataAsset::StaticType()) || type.IsA(Template::StaticType()) || &type == &Asset::StaticType();
+    std::filesystem::path source;
     if (jsonType) {
-      if (auto file = Locate(path, {".json"})) asset = AssetFromJson(ParseContentFile(*file), file->string());
+      if (auto file = Locate(path, {".json"})) {
+        source = *file;
+        asset = AssetFromJson(ParseContentFile(*file), file->string());
+      }
     }
     if (!asset) {
       for (auto& loader : Loaders()) {
         if (!loader.type->IsA(type) && !type.IsA(*loader.type)) continue;
         if (auto file = Locate(path, loader.extensions)) {
+          source = *file;
           asset = loader.load(*file);
           if (asset) break;
         }
@@ -111,8 +116,20 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, const TypeInfo& ty
       size_t slash = key.rfind('/');
       asset->name_ = slash == std::string::npos ? key : key.substr(slash + 1);
     }
+    // An asset whose enable step fails is dropped again, or later loads would hand out the
+    // half-built asset. Content errors it raises get the file's name in front.
     cache.assets[key] = asset;
-    if (auto* data = dynamic_cast<DataAsset*>(asset.get())) data->OnEnable();
+    if (auto* data = dynamic_cast<DataAsset*>(asset.get())) {
+      try {
+        data->OnEnable();
+      } catch (const ContentError& e) {
+        cache.assets.erase(key);
+        throw ContentError(source.string() + ": " + e.what());
+      } catch (...) {
+        cache.assets.erase(key);
+        throw;
+      }
+    }
   }
   if (!asset->GetType().IsA(type))
     throw ContentError("asset '" + key + "' is a " + asset->GetType().name + ", not a " + type.name);

@@ -140,7 +140,8 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
-  bool created_ = false;  // creation callbacks ran (objects made inactive defer them)
+  bool destroyQueued_ = false;  // Destroy was called; it happens at the end of the frame
+  bool created_ = false;        // creation callbacks ran (objects made inactive defer them)
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t storeIndex_ = 0;

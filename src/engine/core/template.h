@@ -36,7 +36,8 @@ SceneObject* Instantiate(const SceneObject& original, const Vec3& position, cons
 SceneObject* Instantiate(const Template& original, Transform* parent = nullptr);
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
 
-// Destroys at the end of the frame, or after `delay` seconds of scaled time.
+// Destroys at the end of the frame, or after `delay` seconds of scaled time. Behaviours
+// waiting for their start do not start once their destruction is due.
 void Destroy(Object* object, float delay = 0.0f);
 // Destroys at once: callbacks run now and handles read empty on return.
 void DestroyImmediate(Object* object);
