@@ -111,14 +111,23 @@ Routine GameplayManager::SpawnMeteors() {
 
 void GameplayManager::Periodspawntime() { periodspawntime = Random::Range(0, meteorNumberHere + 1); }
 
-void GameplayManager::OnUpdate() {
+// The running level, if it is the one this planet was started for. A restart starts the new
+// level at once but reloads the scene only at the next frame, so for the rest of that frame
+// the old planet's ship still flies: its pickups, crash and fuel drain must not reach the
+// level that has just begun.
+std::shared_ptr<Vantrel::Save::RuntimeLevel> GameplayManager::OwnLevel() const {
   auto level = RuntimeLevelManager::Instance().Current();
+  return level && level == _subscribedLevel.lock() ? level : nullptr;
+}
+
+void GameplayManager::OnUpdate() {
+  auto level = OwnLevel();
   if (level && level->Fuel() > 0) level->SetFuel(level->Fuel() - Time::deltaTime() * fuelDrainSpeed);
   if (Meteor::timerMeteors == 10) Meteor::timerMeteors = 0;
 }
 
 void GameplayManager::OnSpherePickup(bool sameColor) {
-  if (auto level = RuntimeLevelManager::Instance().Current()) level->SpherePicked(sameColor);
+  if (auto level = OwnLevel()) level->SpherePicked(sameColor);
 }
 
 void GameplayManager::OnFuelOffLimit(bool isWin) {
@@ -128,7 +137,9 @@ void GameplayManager::OnFuelOffLimit(bool isWin) {
     Lose();
 }
 
-void GameplayManager::Lose() { RuntimeLevelManager::Instance().FinishCurrentLevel(false); }
+void GameplayManager::Lose() {
+  if (OwnLevel()) RuntimeLevelManager::Instance().FinishCurrentLevel(false);
+}
 
 void GameplayManager::Win() {
   levelWithMeteors = false;

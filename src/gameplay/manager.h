@@ -9,6 +9,9 @@
 
 class WormController;
 class Meteor;
+namespace Vantrel::Save {
+class RuntimeLevel;
+}
 
 class GameplayManager : public zen::Behaviour {
   ZEN_OBJECT(GameplayManager, zen::Behaviour)
@@ -72,6 +75,7 @@ class GameplayManager : public zen::Behaviour {
   void OnFuelOffLimit(bool isWin);
   void SpawnShip();
   void SpawnEnemy();
+  std::shared_ptr<Vantrel::Save::RuntimeLevel> OwnLevel() const;
   void CreateWormController(const char* name, const std::shared_ptr<zen::Template>& worm, float underEarth,
                             int maxWorms, float spawnTime, bool oneAction);
 

@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
+#include "gameplay/manager.h"
+#include "gameplay/ship.h"
 #include "inlevel/inlevel_fixture.h"
 #include "save/save_file.h"
 #include "ui/windows/game_over_window.h"
@@ -280,6 +282,38 @@ TEST_F(InLevelTest, EscapeLeavesTheGameOverWindowOpen) {
   Press(Find<GameOverWindow>()->_menu.get());
   Frame();
   EXPECT_TRUE(InScene("_MainMenu"));
+}
+
+// Restart starts the new level at once but reloads the scene only at the next frame, and
+// behind the game-over window time runs: in the frames between, the old ship may still
+// touch a sphere or crash, which must not win or end the level that has just begun.
+TEST_F(InLevelTest, TheOldShipCannotEndTheLevelRestartedOverIt) {
+  const std::pair<const char*, void (*)()> kLastActs[] = {
+      {"a right pick", [] { VT_CharacterController::RaiseSpherePickup(true); }},
+      {"a wrong pick", [] { VT_CharacterController::RaiseSpherePickup(false); }},
+      {"a crash", [] { GameplayManager::instance->Lose(); }},
+  };
+  StartGame();
+  for (const auto& [act, lastAct] : kLastActs) {
+    SCOPED_TRACE(act);
+    PlayLevel();
+    Grounded();
+    level->SetFuel(5);
+    level->SpherePicked(false);
+    ASSERT_TRUE(Shown<GameOverWindow>());
+    Find<GameOverWindow>()->RestartButtonBehaviour();
+    lastAct();
+    auto restarted = Vantrel::Save::RuntimeLevelManager::Instance().Current();
+    ASSERT_NE(restarted, nullptr) << "the restarted level is already over";
+    EXPECT_EQ(restarted->Fuel(), 0.0f) << "nothing is picked up before its planet starts it";
+    Frame(3);
+    EXPECT_TRUE(Shown<GameplayWindow>());
+    EXPECT_EQ(Vantrel::Save::SaveFile::Data()->LevelData().Find(0), nullptr) << "no result is booked";
+    EXPECT_EQ(Vantrel::Save::SaveFile::Data()->Credits(), 0);
+    Press(Find<GameplayWindow>()->_pauseButton.get());
+    Press(Find<PauseWindow>()->_menu.get());
+    for (int i = 0; i < 10 && !InScene("_MainMenu"); ++i) Frame();
+  }
 }
 
 TEST_F(InLevelTest, LeavingFromThePauseWindowFailsTheLevelAndRequestsAVideo) {
