@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCauses[] = {"fuel", "crash", "enemy", "meteor", "timeout"};
+constexpr const char* kCauses[] = {"fuel", "crash", "enemy", "meteor", "worm", "timeout"};
 
 struct Run {
   int level = 0;  // from 1
@@ -228,16 +228,16 @@ std::string Table(const std::vector<LevelSummary>& levels, bool markdown) {
   auto seconds = [](const std::optional<double>& v) { return v ? fmt::format("{:.0f} s", *v) : std::string("-"); };
   auto stars = [](const std::optional<double>& v) { return v ? fmt::format("{:g}", *v) : std::string("-"); };
   std::string out;
-  const char* head[] = {"planet", "won",   "median win", "worst win", "fuel",
-                        "crash",  "enemy", "meteor",     "timeout",   "median stars"};
+  const char* head[] = {"planet", "won",    "median win", "worst win", "fuel",        "crash",
+                        "enemy",  "meteor", "worm",       "timeout",   "median stars"};
   std::vector<std::vector<std::string>> rows;
   for (const auto& s : levels) {
     rows.push_back({std::to_string(s.level),
                     fmt::format("{}/{} ({:.0f} %)", s.wins, s.runs, s.runs ? 100.0 * s.wins / s.runs : 0.0),
                     seconds(s.medianSeconds), seconds(s.worstSeconds), std::to_string(s.losses.at("fuel")),
                     std::to_string(s.losses.at("crash")), std::to_string(s.losses.at("enemy")),
-                    std::to_string(s.losses.at("meteor")), std::to_string(s.losses.at("timeout")),
-                    stars(s.medianStars)});
+                    std::to_string(s.losses.at("meteor")), std::to_string(s.losses.at("worm")),
+                    std::to_string(s.losses.at("timeout")), stars(s.medianStars)});
   }
   if (markdown) {
     out += "|";

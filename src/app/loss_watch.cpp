@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "gameplay/meteors.h"
 #include "gameplay/ship.h"
 #include "save/save_file.h"
@@ -43,6 +44,21 @@ std::string LossWatch::Cause(float fuel) {
   return Nearest(shipAt_);
 }
 
+// A worm's body hangs below its root, down to its buried foot, so a worm is as near as the
+// nearest point of its collider's axis; other hazards are as near as their position.
+float LossWatch::Distance(SceneObject& hazard, const Vec3& at) {
+  const Transform& t = hazard.transform();
+  auto* capsule = hazard.GetComponent<CapsuleCollider>();
+  if (!capsule) return glm::length(t.position() - at);
+  Vec3 axis{0};
+  axis[capsule->direction()] = 0.5f * std::max(0.0f, capsule->height() - 2.0f * capsule->radius());
+  const Vec3 a = t.TransformPoint(capsule->center() - axis);
+  const Vec3 b = t.TransformPoint(capsule->center() + axis);
+  const Vec3 ab = b - a;
+  const float along = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(at - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+  return std::max(0.0f, glm::length(a + along * ab - at) - capsule->radius());
+}
+
 std::string LossWatch::Nearest(const Vec3& at) {
   constexpr float kReach = 8.0f;
   float nearest = kReach;
@@ -51,13 +67,18 @@ std::string LossWatch::Nearest(const Vec3& at) {
     if (!go->activeInHierarchy() || go->GetComponent<VT_CharacterController>()) continue;
     std::string name = go->name();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool meteor = go->GetComponent<Meteor>() || name.find("meteor") != std::string::npos;
-    const bool enemy = go->CompareTag("enemy") || name == "vraj" || name.find("enemy") != std::string::npos;
-    if (!meteor && !enemy) continue;
-    const float d = glm::length(go->transform().position() - at);
+    const char* kind = nullptr;
+    if (go->GetComponent<Meteor>() || name.find("meteor") != std::string::npos)
+      kind = "meteor";
+    else if (go->CompareTag("enemy") || name == "vraj" || name.find("enemy") != std::string::npos)
+      kind = "enemy";
+    else if (name.find("worm") != std::string::npos && go->GetComponent<CapsuleCollider>())
+      kind = "worm";
+    if (!kind) continue;
+    const float d = Distance(*go, at);
     if (d < nearest) {
       nearest = d;
-      cause = meteor ? "meteor" : "enemy";
+      cause = kind;
     }
   }
   return cause;

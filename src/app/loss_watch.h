@@ -19,13 +19,14 @@ bool ProgressOnDisk();
 class LossWatch {
  public:
   void AfterFrame();
-  // Called as the loss is booked: "fuel", "crash", "enemy" or "meteor".
+  // Called as the loss is booked: "fuel", "crash", "enemy", "meteor" or "worm".
   std::string Cause(float fuel);
 
  private:
   SceneObject* Ship();
-  // "meteor" or "enemy" for the nearest hazard within reach of `at`, else "crash".
+  // "meteor", "enemy" or "worm" for the nearest hazard within reach of `at`, else "crash".
   static std::string Nearest(const Vec3& at);
+  static float Distance(SceneObject& hazard, const Vec3& at);
 
   Ref<SceneObject> ship_;
   Vec3 shipAt_{0};

@@ -33,7 +33,7 @@ TEST(Balance, ASmallRunSumsUpEachPlanetAndWinsTheFirst) {
     EXPECT_GE(winRate, 0.0);
     EXPECT_LE(winRate, 1.0);
     int lost = 0;
-    for (const char* cause : {"fuel", "crash", "enemy", "meteor"}) lost += row["losses"][cause].get<int>();
+    for (const char* cause : {"fuel", "crash", "enemy", "meteor", "worm"}) lost += row["losses"][cause].get<int>();
     lost += row["losses"].value("timeout", 0);
     EXPECT_EQ(lost, 3 - static_cast<int>(winRate * 3 + 0.5)) << "every run not won has a cause";
     if (winRate > 0) {
