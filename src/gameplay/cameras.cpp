@@ -12,8 +12,20 @@
 
 using namespace zen;
 
+// The camera is cloned at the planet's centre; easing out from there would show the
+// inside of the planet for the first half second of every level, so it starts where it
+// would settle behind the ship.
 void camscript::OnStart() {
-  if (SceneObject* t = SceneObject::Find("noremak")) target = Ref<Transform>(&t->transform());
+  SceneObject* t = SceneObject::Find("noremak");
+  if (!t) return;
+  target = Ref<Transform>(&t->transform());
+  const Vec3 position = Wanted(t->transform());
+  transform().SetPosition(position);
+  transform().SetRotation(LookRotation(t->transform().position() - position, t->transform().up()));
+}
+
+Vec3 camscript::Wanted(const Transform& t) const {
+  return t.TransformPoint(Vec3(followBehind ? distance : -distance, height, 0));
 }
 
 void camscript::OnUpdate() {
@@ -28,7 +40,7 @@ void camscript::OnPhysicsStep() {
   Transform* t = target.get();
   if (!t) return;
   float dt = Time::deltaTime();
-  Vec3 wanted = t->TransformPoint(Vec3(followBehind ? distance : -distance, height, 0));
+  Vec3 wanted = Wanted(*t);
   Transform& self = transform();
   Vec3 position = glm::mix(self.position(), wanted, Clamp01(dt * damping));
   self.SetPosition(position);

@@ -25,6 +25,9 @@ class camscript : public zen::Behaviour {
   void OnStart() override;
   void OnUpdate() override;
   void OnPhysicsStep() override;
+
+ private:
+  zen::Vec3 Wanted(const zen::Transform& target) const;
 };
 
 // Swings between two rotations, one back-and-forth every 2 / m_frequency seconds of real

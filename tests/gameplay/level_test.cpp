@@ -123,6 +123,18 @@ TEST_F(LevelTest, RightAndWrongPickupsGoThroughTheShipsTrigger) {
   EXPECT_EQ(right->fuelColor, kept);
 }
 
+// The camera is cloned at the planet's centre: from its first frame it must already be
+// outside the planet, behind the ship and looking at it.
+TEST_F(LevelTest, TheFollowCameraStartsBehindTheShip) {
+  StartLevel(0);
+  Frame();
+  const Transform& cam = Camera::main()->transform();
+  const Vec3 ship = Ship()->transform().position();
+  EXPECT_GT(glm::length(cam.position()), GameplayManager::instance->radiusPlanet);
+  EXPECT_LT(glm::length(cam.position() - ship), 15.0f);
+  EXPECT_GT(glm::dot(cam.forward(), Normalized(ship - cam.position())), 0.9f) << "the ship is in view";
+}
+
 TEST_F(LevelTest, ACrashIntoThePlanetLosesTheLevelOnceAndLeavesAWreck) {
   StartLevel(0);
   int finishes = 0;

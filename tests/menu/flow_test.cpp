@@ -66,7 +66,10 @@ TEST_F(MenuTest, TheListSelectsTheSavedLevelAndScrollsToIt) {
        R"({"lastLevel":2,"levelData":{"3":{"index":3,"stars":2,"isSucceeded":true}}})", 3, 0.3f},
       {"no result after the last one", R"({"lastLevel":2,"levelData":{"1":{"index":1,"stars":1,"isSucceeded":true}}})",
        2, 0.2f},
-      {"fourth of ten", R"({"lastLevel":3})", 3, 0.3f},
+      {"fourth of ten", R"({"lastLevel":3,"levelData":{"2":{"index":2,"stars":1,"isSucceeded":true}}})", 3, 0.3f},
+      // Locked (the previous level is not won): Play must not start it.
+      {"saved level still locked", R"({"lastLevel":3,"levelData":{"0":{"index":0,"stars":1,"isSucceeded":true}}})", 1,
+       0.1f},
       // Beyond the list: the last level that may be played (0, 1 and 2 here).
       {"saved level out of range", R"({"lastLevel":12,"levelData":{"1":{"index":1,"stars":3,"isSucceeded":true}}})", 2,
        0.2f},

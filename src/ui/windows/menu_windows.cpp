@@ -112,19 +112,19 @@ void LevelListWindow::OnCreate() {
 }
 
 // The last selected level, or the one after it once that has been won. A saved index the
-// list cannot show (the number of levels shrank, or the file was edited) selects the last
-// level that may be played instead.
+// list cannot show (the number of levels shrank, or the file was edited) or a level still
+// locked, which Play would start, selects the last level that may be played instead.
 int LevelListWindow::FirstSelectedLevel() const {
   const SaveFile& save = Save();
   const int count = static_cast<int>(_elements.size());
   int selected = save.LastSelectedLevel();
   if (selected < count && save.LevelData().Contains(selected + 1)) selected += 1;
-  if (selected >= 0 && selected < count) return selected;
+  if (selected >= 0 && selected < count && save.IsAvailable(selected)) return selected;
   int lastAvailable = 0;
   for (int index = 0; index < count; ++index)
     if (save.IsAvailable(index)) lastAvailable = index;
-  zen::LogWarning("menu", "saved last level {} is outside the list of {} levels; selecting level {}", selected, count,
-                  lastAvailable);
+  zen::LogWarning("menu", "saved last level {} is not one of the {} levels open to play; selecting level {}", selected,
+                  count, lastAvailable);
   return lastAvailable;
 }
 
