@@ -4,6 +4,7 @@
 // other runs, stars. Each run keeps its save files in a scratch folder of its own.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,14 @@ struct LevelSummary {
 };
 
 // The number of planets the registry lists, read from the content as every run checks it.
+// The cores this process may run on: a pinned run (taskset, a container's share) has fewer
+// than the machine.
+int UsableCores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int PlanetCount(const CommonOptions& common) { return ReadContentIndex(MakeConfig(common).assetRoots).planets; }
 
 // "A-B" or "A" (from 1) within 1..count.
@@ -277,8 +286,8 @@ int RunBalance(const BalanceOptions& options) {
     std::fprintf(stderr, "zenthos balance: --jobs must be between 0 and 256\n");
     return 2;
   }
-  if (!(options.seconds > 0)) {
-    std::fprintf(stderr, "zenthos balance: --seconds must be positive\n");
+  if (!(options.seconds >= 1.0 / 60.0 && options.seconds <= 86400)) {
+    std::fprintf(stderr, "zenthos balance: --seconds wants a number of seconds from one frame (1/60) to 86400\n");
     return 2;
   }
   std::pair<int, int> range;
@@ -296,8 +305,7 @@ int RunBalance(const BalanceOptions& options) {
       run.seed = options.common.seed + 1 + static_cast<uint64_t>(k);
       runs.push_back(run);
     }
-  const int jobs =
-      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
 
   const fs::path scratch = fs::temp_directory_path() / fmt::format("zenthos-balance-{}", ::getpid());
   fs::create_directories(scratch);

@@ -172,9 +172,10 @@ int main(int argc, char** argv) {
     CheckNothingBeforeCommand(app);
     if (*sim) {
       CheckDataDir(simDataDir, simOptions.common);
-      if (!std::isfinite(simOptions.seconds) || simOptions.seconds <= 0 || simOptions.seconds > 86400)
+      // Below one frame the level's scene would never get the frame it loads in.
+      if (!(simOptions.seconds >= 1.0f / 60.0f && simOptions.seconds <= 86400))
         throw UsageError(fmt::format("--seconds {}", simOptions.seconds) +
-                         ": wants a number of seconds above 0, at most 86400");
+                         ": wants a number of seconds from one frame (1/60) to 86400");
       ContentIndex content = PrepareRun(simOptions.common);
       CheckLevel(simOptions.level, content);
       return RunSim(simOptions);
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
     if (*soak) {
       // The soak prepares its own run: without --data-dir it plays on a scratch folder, never the player's.
       CheckDataDir(soakDataDir, soakOptions.common);
+      if (!std::isfinite(soakOptions.seconds))  // the range check lets "nan" through
+        throw UsageError(fmt::format("--seconds {}", soakOptions.seconds) + ": wants a number of seconds, 1 to 3600");
       return RunSoak(soakOptions);
     }
     if (*shot) {

@@ -3,9 +3,11 @@
 // and the game going on with its progress in memory.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/startup.h"
 #include "robust_fixture.h"
@@ -127,6 +129,26 @@ TEST(FailingWrites, APathInTheWay) {
   EXPECT_EQ(LinesWith(log, (scratch.path / "save.json").string() + ": Is a directory"), 1);
   EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(ReadText(scratch.path / "save.json"), oldSave);
+}
+
+// What stands in a file's place in a shared data folder: a pipe must not block the start
+// (it reads as no file), and a link in the log's place must not have the game overwrite
+// what it points at.
+TEST(DataFolderEntries, APipeReadsAsNoFileAndTheLogFollowsNoLink) {
+  ScratchFolder scratch;
+  ASSERT_EQ(::mkfifo((scratch.path / "settings.json").c_str(), 0600), 0);
+  EXPECT_EQ(zen::ReadWholeFile(scratch.path / "settings.json"), std::nullopt);
+
+  const fs::path victim = scratch.path / "elsewhere.txt";
+  WriteText(victim, "someone else's file");
+  fs::create_symlink(victim, scratch.path / "game.log");
+  const zen::LogOptions tests{.file = {}, .terminalLevel = zen::LogLevel::Info, .quietVariable = "ZENTHOS_LOG_QUIET"};
+  zen::LogOptions game = tests;
+  game.file = scratch.path / "game.log";
+  EXPECT_FALSE(zen::ConfigureLog(game));
+  zen::LogInfo("test", "a line for the log");
+  zen::ConfigureLog(tests);
+  EXPECT_EQ(ReadText(victim), "someone else's file");
 }
 
 // A data folder whose path is a file, or that cannot be written at all: reported once at

@@ -157,6 +157,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, b
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  // A pipe or a device in a file's place would block the read for ever, or never end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

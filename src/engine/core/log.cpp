@@ -2,6 +2,9 @@
 // capture sink for tests.
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,9 +71,14 @@ bool ConfigureLog(const LogOptions& options) {
   if (options.file.empty()) return true;
   std::error_code ec;
   if (options.file.has_parent_path()) std::filesystem::create_directories(options.file.parent_path(), ec);
-  s.file = std::fopen(options.file.c_str(), "w");
+  // Not through a symbolic link: the data folder may be shared, and a link planted in the
+  // log's place would have the game overwrite whatever it points at.
+  const int fd = ::open(options.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  s.file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!s.file) {
-    std::fprintf(stderr, "[warning] log: cannot write %s: %s\n", options.file.c_str(), std::strerror(errno));
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    std::fprintf(stderr, "[warning] log: cannot write %s: %s\n", options.file.c_str(), std::strerror(error));
     return false;
   }
   return true;
