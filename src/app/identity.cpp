@@ -8,6 +8,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/resources.h"
+#include "engine/ui/text.h"
 
 namespace zen::app {
 
@@ -97,14 +98,20 @@ ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
   if (!list.is_array()) throw std::runtime_error(build->string() + ": expected an array of scene names");
   for (const Json& name : list)
     if (name.is_string()) index.scenes.push_back(name.get<std::string>());
-  if (auto planets = Locate(roots, "PlanetsDB.json")) {
-    Json j = ParseContentFile(*planets);
-    if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array())
-      throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates");
-    index.planets = static_cast<int>(j["ScenePlanets"].size());
-    CheckPlanetTemplates(j, "ScenePlanets", index.planets, *planets, roots);
-    CheckPlanetTemplates(j, "UIPlanets", index.planets, *planets, roots);
-  }
+  // Without planets the menu lists nothing and a level starts in an empty void.
+  auto planets = Locate(roots, "PlanetsDB.json");
+  if (!planets) throw std::runtime_error("the content has no PlanetsDB.json");
+  Json j = ParseContentFile(*planets);
+  if (!j.is_object() || !j.contains("ScenePlanets") || !j["ScenePlanets"].is_array() || j["ScenePlanets"].empty())
+    throw std::runtime_error(planets->string() + ": ScenePlanets: expected an array of planet templates, one at least");
+  index.planets = static_cast<int>(j["ScenePlanets"].size());
+  CheckPlanetTemplates(j, "ScenePlanets", index.planets, *planets, roots);
+  CheckPlanetTemplates(j, "UIPlanets", index.planets, *planets, roots);
+  // Every window's text is drawn in it: without it the game shows a screen without words.
+  const std::string uiFont = GameIdentity().uiFont;
+  auto font = Locate(roots, uiFont.c_str());
+  if (!font) throw std::runtime_error("the content has no UI font " + uiFont);
+  if (!Font::LoadFile(*font)) throw std::runtime_error(font->string() + ": the UI font cannot be read");
   return index;
 }
 

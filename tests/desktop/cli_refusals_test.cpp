@@ -103,6 +103,10 @@ TEST_F(CliRefusalsTest, APlanetWithoutItsTemplatesIsNamedBeforeTheGameStarts) {
        "PlanetsDB.json: ScenePlanets[0].value: no template '../Planet'"},
       {R"({"ScenePlanets":[{"value":"Planet"},{"value":"Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
        "PlanetsDB.json: UIPlanets: expected one template for each of the 2 planets"},
+      {R"({"ScenePlanets":[],"UIPlanets":[]})", "PlanetsDB.json: ScenePlanets: expected an array of planet templates"},
+      // The planets are whole: what stops the start now is the font every text needs.
+      {R"({"ScenePlanets":[{"value":"Planet"}],"UIPlanets":[{"value":"Planet_UI"}]})",
+       "the content has no UI font fonts/DejaVuSans.ttf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.db);
@@ -111,6 +115,18 @@ TEST_F(CliRefusalsTest, APlanetWithoutItsTemplatesIsNamedBeforeTheGameStarts) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(LastLine(run.err).find(c.message), std::string::npos) << run.err;
   }
+  // A font cut short (a broken install) is named, not read past its end.
+  const auto font = std::filesystem::path(ZENTHOS_BINARY).parent_path() / "assets" / "fonts" / "DejaVuSans.ttf";
+  std::filesystem::create_directories(content / "fonts");
+  std::ofstream(content / "fonts" / "DejaVuSans.ttf", std::ios::binary) << ReadText(font).substr(0, 100000);
+  ProgramRun cut = Zenthos("--headless --frames 1 --assets " + Quoted(content.string()) + DataDir());
+  EXPECT_EQ(cut.status, 1) << cut.err;
+  EXPECT_NE(LastLine(cut.err).find("DejaVuSans.ttf: the UI font cannot be read"), std::string::npos) << cut.err;
+
+  std::filesystem::remove(content / "PlanetsDB.json");
+  ProgramRun none = Zenthos("--headless --frames 1 --assets " + Quoted(content.string()) + DataDir());
+  EXPECT_EQ(none.status, 1) << none.err;
+  EXPECT_NE(LastLine(none.err).find("the content has no PlanetsDB.json"), std::string::npos) << none.err;
 }
 
 TEST_F(CliRefusalsTest, ASimWhoseLevelSceneDoesNotReadFailsAndTheLogNamesTheField) {

@@ -41,6 +41,34 @@ constexpr char32_t kReplacement = U'?';
 Font::Font() : info_(std::make_unique<stbtt_fontinfo>()) {}
 Font::~Font() = default;
 
+namespace {
+uint32_t BigEndian(const std::vector<unsigned char>& d, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<size_t>(i)];
+  return v;
+}
+
+// The font reader trusts the file's table directory, so a file cut short would have it
+// read past the end: every table the directory names must lie inside the file.
+bool TablesInsideFile(const std::vector<unsigned char>& d) {
+  if (d.size() < 12) return false;
+  size_t font = 0;
+  if (BigEndian(d, 0, 4) == 0x74746366) {  // a collection: its first font's directory
+    if (d.size() < 16) return false;
+    font = BigEndian(d, 12, 4);
+    if (font > d.size() - 12) return false;
+  }
+  const size_t tables = BigEndian(d, font + 4, 2);
+  if (tables == 0 || font + 12 + 16 * tables > d.size()) return false;
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t record = font + 12 + 16 * t;
+    const uint64_t offset = BigEndian(d, record + 8, 4), length = BigEndian(d, record + 12, 4);
+    if (offset + length > d.size()) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
   auto text = ReadWholeFile(file);
   if (!text) {
@@ -49,6 +77,10 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
   }
   auto font = std::make_shared<Font>();
   font->data_.assign(text->begin(), text->end());
+  if (!TablesInsideFile(font->data_)) {
+    LogError("ui", "'{}' is not a whole TrueType font (cut short or damaged)", file.string());
+    return nullptr;
+  }
   int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
   if (offset < 0 || !stbtt_InitFont(font->info_.get(), font->data_.data(), offset)) {
     LogError("ui", "'{}' is not a TrueType font", file.string());
@@ -63,18 +95,20 @@ std::shared_ptr<Font> Font::Default() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || engine->config().uiFont.empty()) return nullptr;
   const EngineConfig& config = engine->config();
-  // Loaded once per process and file: engines of one process share the bytes.
+  // Loaded once per process and file: engines of one process share the bytes. A font that
+  // failed is remembered too, so that every text of every frame does not try and log again.
   static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
   for (const auto& root : config.assetRoots) {
     std::filesystem::path file = root / config.uiFont;
     if (auto it = loaded.find(file); it != loaded.end()) return it->second;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    auto font = LoadFile(file);
-    if (font) loaded.emplace(file, font);
-    return font;
+    return loaded.emplace(file, LoadFile(file)).first->second;
   }
-  LogError("ui", "the UI font '{}' is in none of the content folders", config.uiFont);
+  const std::filesystem::path missing =
+      config.assetRoots.empty() ? std::filesystem::path(config.uiFont) : config.assetRoots.front() / config.uiFont;
+  if (loaded.emplace(missing, nullptr).second)
+    LogError("ui", "the UI font '{}' is in none of the content folders", config.uiFont);
   return nullptr;
 }
 
