@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/render/animation.h"
+#include "engine/render/renderer.h"
 
 using namespace zen;
 
@@ -84,11 +85,12 @@ SceneObject* WormAbility::GetChildWithName(SceneObject* obj, std::string_view na
   return nullptr;
 }
 
-void WormAbility::PlaceEffect(SceneObject& child, const Vec3& look, const Vec3& pos, const Quat& rotation) {
+SceneObject* WormAbility::PlaceEffect(SceneObject& child, const Vec3& look, const Vec3& pos, const Quat& rotation) {
   SceneObject* effect = Instantiate(child, pos, rotation);
   effect->SetActive(true);
   if (Transform* parent = _object->transform().parent()) effect->transform().SetParent(parent, true);
   effect->transform().LookAt(look);
+  return effect;
 }
 
 void WormAbility::startDecal(const Vec3& look, const Vec3& pos, const Transform& trans) {
@@ -96,7 +98,19 @@ void WormAbility::startDecal(const Vec3& look, const Vec3& pos, const Transform&
   SceneObject* decal = GetChildWithName(_object.get(), "decal");
   if (!decal) return;
   decal->SetActive(false);
-  PlaceEffect(*decal, look, pos, trans.rotation());
+  SettleOnGround(*PlaceEffect(*decal, look, pos, trans.rotation()), trans);
+}
+
+// The mark is placed at the planet's radius, where the ship flies, but generated ground
+// rises and falls below it: there the mark would stand in the air over a valley or lie
+// buried under a hill, so it is moved along its direction down to the ground.
+void WormAbility::SettleOnGround(SceneObject& mark, const Transform& planet) {
+  auto* ground = planet.gameObject().GetComponent<PlanetGenerator>();
+  if (!ground) return;
+  const Vec3 local = planet.InverseTransformPoint(mark.transform().position());
+  const float height = ground->GroundRadius(local);
+  if (height <= 0) return;
+  mark.transform().SetPosition(planet.TransformPoint(glm::normalize(local) * height));
 }
 
 void WormAbility::Grow(const Vec3& look, const Vec3& pos, const Transform& trans) {

@@ -28,7 +28,9 @@ class WormAbility : public zen::Behaviour {
   zen::Routine startAnim();
   static zen::SceneObject* GetChildWithName(zen::SceneObject* obj, std::string_view name);
   // Clones a switched-off child of the worm at `pos`, under the worm's parent, facing `look`.
-  void PlaceEffect(zen::SceneObject& child, const zen::Vec3& look, const zen::Vec3& pos, const zen::Quat& rotation);
+  zen::SceneObject* PlaceEffect(zen::SceneObject& child, const zen::Vec3& look, const zen::Vec3& pos,
+                                const zen::Quat& rotation);
+  static void SettleOnGround(zen::SceneObject& mark, const zen::Transform& planet);
 
   zen::Ref<zen::SceneObject> _object;
   State _stateObj = State::idle;

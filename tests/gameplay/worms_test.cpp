@@ -180,8 +180,15 @@ TEST_F(WormTest, RisenWormsStandRootedInTheShipsPathAndTheirEffectsMeetTheGround
     ASSERT_NE(decal, nullptr);
     Extent mark = ExtentOf(*decal, up);
     EXPECT_LT(mark.hi - mark.lo, mark.side) << "the mark lies flat";
-    EXPECT_GT(mark.lo, ground.lo) << "the mark lies within the heights of the ground";
-    EXPECT_LT(mark.hi, ground.hi) << "the mark lies within the heights of the ground";
+    // The ground under the mark: its vertex nearest the mark's direction.
+    const Vec3 markUp = glm::normalize(decal->transform().position());
+    float groundHere = 0, nearest = -2;
+    for (const Vec3& p : planet.GetComponent<MeshFilter>()->meshInUse()->positions)
+      if (glm::length(p) < 1.2f * ground.lo && glm::dot(glm::normalize(p), markUp) > nearest)
+        nearest = glm::dot(glm::normalize(p), markUp), groundHere = glm::length(p);
+    EXPECT_LT(mark.lo, groundHere) << "the mark sinks into the ground at its spot";
+    EXPECT_GT(mark.hi, groundHere) << "the mark shows above the ground at its spot";
+    EXPECT_LT(mark.hi, groundHere + 1.0f) << "the mark does not stand in the air";
 
     Ref<SceneObject> decalRef(decal);
     Frame(60 * 4);

@@ -142,5 +142,28 @@ TEST(PlanetGeneratorTest, SeasLieFlatCratersDentAndRingsCircleTheEquator) {
   }
 }
 
+// Along a direction the ground lies at its nearest vertex, whatever a ring beside it holds.
+TEST(PlanetGeneratorTest, TheGroundRadiusIsThatOfTheNearestGroundVertex) {
+  PlanetSettings s;
+  s.seed = 4;
+  s.radius = 10;
+  s.amplitude = 0.2f;
+  s.subdivisions = 3;
+  auto plain = GeneratePlanet(s);
+  s.ringInner = 1.2f;
+  s.ringOuter = 1.8f;
+  auto ringed = GeneratePlanet(s);
+  for (const Vec3& d : {Vec3(1, 0, 0), Vec3(0.3f, 0.9f, -0.2f), Vec3(-1, -1, 1)}) {
+    float nearest = -2, expected = 0;
+    for (const Vec3& p : plain->positions)
+      if (glm::dot(glm::normalize(p), glm::normalize(d)) > nearest)
+        nearest = glm::dot(glm::normalize(p), glm::normalize(d)), expected = glm::length(p);
+    EXPECT_FLOAT_EQ(PlanetGroundRadius(*plain, 3, d * 7.0f), expected);
+    EXPECT_FLOAT_EQ(PlanetGroundRadius(*ringed, 3, d), expected) << "the ring is not ground";
+  }
+  EXPECT_EQ(PlanetGroundRadius(*plain, 4, Vec3(1, 0, 0)), 0.0f) << "made with fewer subdivisions";
+  EXPECT_EQ(PlanetGroundRadius(*plain, 3, Vec3(0)), 0.0f);
+}
+
 }  // namespace
 }  // namespace zen::testing

@@ -90,6 +90,10 @@ struct PlanetSettings {
   std::vector<Color> ringPalette;            // inner to outer edge; empty: pale grey
 };
 std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& settings);
+// The ground's distance from the centre along `direction`, in the space of a mesh that
+// GeneratePlanet made with `subdivisions`: that of the ground vertex nearest the direction
+// (a ring's vertices do not count). Zero for a mesh that is not such a planet.
+float PlanetGroundRadius(const Mesh& planet, int subdivisions, const Vec3& direction);
 
 // Loads every triangle primitive of a glTF 2.0 file (.gltf or .glb) into one mesh, with
 // node transforms applied and base-colour factors as vertex colours. Null and a log line

@@ -196,4 +196,19 @@ std::shared_ptr<Mesh> GeneratePlanet(const PlanetSettings& s) {
   return mesh;
 }
 
+float PlanetGroundRadius(const Mesh& planet, int subdivisions, const Vec3& direction) {
+  if (subdivisions < 0 || subdivisions > PlanetSettings::kMaxSubdivisions || glm::length(direction) == 0) return 0;
+  // The icosphere's vertices come first: 12, and each subdivision adds one per edge.
+  const size_t ground = 10 * (size_t{1} << (2 * subdivisions)) + 2;
+  if (planet.positions.size() < ground) return 0;
+  const Vec3 d = glm::normalize(direction);
+  float best = -2, radius = 0;
+  for (size_t i = 0; i < ground; ++i) {
+    const float length = glm::length(planet.positions[i]);
+    const float along = length > 0 ? glm::dot(planet.positions[i], d) / length : -2;
+    if (along > best) best = along, radius = length;
+  }
+  return radius;
+}
+
 }  // namespace zen

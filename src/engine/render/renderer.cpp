@@ -135,4 +135,9 @@ void PlanetGenerator::Generate() {
 
 void PlanetGenerator::OnCreate() { Generate(); }
 
+float PlanetGenerator::GroundRadius(const Vec3& localDirection) const {
+  auto* filter = gameObject().GetComponent<MeshFilter>();
+  return filter && filter->mesh ? PlanetGroundRadius(*filter->mesh, subdivisions, localDirection) : 0.0f;
+}
+
 }  // namespace zen

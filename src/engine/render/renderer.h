@@ -81,6 +81,9 @@ class PlanetGenerator final : public Component {
 
   // Generates the mesh into this object's MeshFilter (adding one when missing).
   void Generate();
+  // The generated ground's distance from the centre along `localDirection` (unscaled, in
+  // this object's space); zero before the mesh is generated.
+  float GroundRadius(const Vec3& localDirection) const;
   void OnCreate() override;
 };
 
