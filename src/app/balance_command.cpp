@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,6 @@ struct LevelSummary {
   std::map<std::string, int> losses;
 };
 
-// The number of planets the registry lists, read from the content as every run checks it.
 // The cores this process may run on: a pinned run (taskset, a container's share) has fewer
 // than the machine.
 int UsableCores() {
@@ -60,6 +60,39 @@ int UsableCores() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// A stop (Ctrl+C, or a supervisor's SIGTERM) while runs are under way: the runs are ended
+// and the scratch folder removed before the command exits as the signal asks.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStop(int signal) { stopSignal = signal; }
+
+struct Stopped {
+  int signal;
+};
+
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the wait for a run returns at once
+    ::sigaction(SIGINT, &action, &oldInt_);
+    ::sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
+};
+
+// The number of planets the registry lists, read from the content as every run checks it.
 int PlanetCount(const CommonOptions& common) { return ReadContentIndex(MakeConfig(common).assetRoots).planets; }
 
 // "A-B" or "A" (from 1) within 1..count.
@@ -156,6 +189,8 @@ void PlayAll(const BalanceOptions& options, std::vector<Run>& runs, int jobs, co
         throw std::runtime_error("balance: cannot start a run process");
       }
       if (pid == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         ::close(fds[0]);
         RunChild(options, runs[next], dataDir, fds[1]);
       }
@@ -165,6 +200,14 @@ void PlayAll(const BalanceOptions& options, std::vector<Run>& runs, int jobs, co
     }
     int status = 0;
     const pid_t done = ::waitpid(-1, &status, 0);
+    if (stopSignal) {
+      for (const auto& [pid, child] : running) ::kill(pid, SIGTERM);
+      for (const auto& [pid, child] : running) {
+        ::waitpid(pid, &status, 0);
+        ::close(child.fd);
+      }
+      throw Stopped{stopSignal};
+    }
     if (done < 0) throw std::runtime_error("balance: lost track of the run processes");
     auto it = running.find(done);
     if (it == running.end()) continue;
@@ -311,7 +354,13 @@ int RunBalance(const BalanceOptions& options) {
   fs::create_directories(scratch);
   const auto started = std::chrono::steady_clock::now();
   try {
+    StopSignals stops;
     PlayAll(options, runs, std::min<int>(jobs, static_cast<int>(runs.size())), scratch);
+  } catch (const Stopped& stop) {
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    std::fprintf(stderr, "zenthos balance: stopped; the runs under way were ended\n");
+    return 128 + stop.signal;
   } catch (...) {
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -52,6 +52,11 @@ const CLI::Validator kFramesText(
     },
     "");
 
+// An empty value would quietly stand for the default.
+CLI::Validator NotEmpty(const char* what) {
+  return CLI::Validator([what](std::string& text) { return text.empty() ? std::string("needs ") + what : ""; }, "");
+}
+
 void CheckDataDir(const CLI::Option* option, const zen::app::CommonOptions& c) {
   if (option->count() > 0 && c.dataDir.empty()) throw zen::app::UsageError("--data-dir: needs a folder name");
 }
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
     auto* dataDir = a.add_option("--data-dir", c.dataDir,
                                  "Folder for save files, settings and the log (default: the per-user data folder)");
     a.add_option("--assets", c.assets,
-                 "Folder of the game's content (default: found beside the program or where it is installed)");
+                 "Folder of the game's content (default: found beside the program or where it is installed)")
+        ->check(NotEmpty("a folder name"));
     a.add_option("--seed", c.seed, "Seed of the shared random generator (0: from the clock)")->check(kSeedText);
     a.add_flag("--mute", c.mute, "No sound");
     a.add_flag("--verbose", c.verbose,
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "Window size as WxH (default 1280x720)");
   int64_t frames = 0;
   app.add_option("--frames", frames, "Quit after this many frames (0: run until closed)")->check(kFramesText);
-  app.add_option("--scene", run.scene, "Scene to start in (default: the main menu)");
+  app.add_option("--scene", run.scene, "Scene to start in (default: the main menu)")->check(NotEmpty("a scene name"));
   CLI::Option* runLevel =
       app.add_option("--level", run.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
 
@@ -125,7 +131,7 @@ int main(int argc, char** argv) {
   CLI::App* shot = app.add_subcommand("shot", "Render a scene offscreen and write a PNG");
   ShotOptions shotOptions;
   CLI::Option* shotDataDir = addCommon(*shot, shotOptions.common);
-  shot->add_option("--scene", shotOptions.scene, "Scene name")->required();
+  shot->add_option("--scene", shotOptions.scene, "Scene name")->required()->check(NotEmpty("a scene name"));
   shot->add_option("--level", shotOptions.level, "Level to start when the scene is _Gameplay (0: Planet 1)");
   shot->add_option("--frames", shotOptions.frames, "Frames to run before the picture is taken (at least 1)");
   shot->add_option("--out", shotOptions.out, "PNG file to write, in a folder that exists")->required();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,20 @@ TEST(Balance, ASmallRunSumsUpEachPlanetAndWinsTheFirst) {
   for (const char* bad :
        {"--levels 0-2", "--levels 3-1", "--levels 1-99", "--levels one", "--levels 1x", "--levels 1-2x", "--seeds 0"})
     EXPECT_EQ(Zenthos(std::string("balance ") + bad).status, 2) << bad;
+}
+
+// Stopped midway (Ctrl+C, a supervisor's SIGTERM), a balance run ends its runs and leaves
+// no scratch folder behind.
+TEST(Balance, AStoppedRunEndsItsRunsAndRemovesItsScratchFolder) {
+  const fs::path tmp = fs::temp_directory_path() / ("zenthos-test-balance-stop-" + std::to_string(::getpid()));
+  fs::create_directories(tmp);
+  Result run = zen::testing::RunShell("(TMPDIR=" + zen::testing::Quoted(tmp.string()) + " " + ZENTHOS_BINARY +
+                                      " balance --levels 1-2 --seeds 20 --jobs 2 & sleep 1.5; kill -TERM $!; wait $!;"
+                                      " echo $?)");
+  EXPECT_EQ(run.out, "143\n") << run.err;
+  EXPECT_NE(run.err.find("zenthos balance: stopped"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(tmp)) << "the runs' scratch folder is removed";
+  fs::remove_all(tmp);
 }
 
 struct Picture {
