@@ -73,7 +73,7 @@ class StopSignals {
  public:
   StopSignals() {
     stopSignal = 0;
-    struct sigaction action {};
+    Action action{};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: the wait for a run returns at once
@@ -88,8 +88,9 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction oldInt_ {
-  }, oldTerm_{};
+  using Action = struct sigaction;
+  Action oldInt_{};
+  Action oldTerm_{};
 };
 
 // The number of planets the registry lists, read from the content as every run checks it.

@@ -83,8 +83,7 @@ struct SimResult {
   float seconds = 0;
   int credits = 0;
   bool saved = true;  // the progress file holds the outcome
-  // What lost the level: "fuel", "crash", "enemy", "meteor" or "worm"; empty
-  // unless lost.
+  // What lost the level ("fuel", "crash", "enemy", "meteor" or "worm"); empty unless lost.
   std::string cause;
 };
 SimResult Simulate(const SimOptions& options);
