@@ -8,9 +8,12 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
 #include "engine/platform/window.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
+#include "ui/how_to_play_window_popup.h"
 
 namespace zen::app {
 
@@ -70,6 +73,15 @@ void StartGame(Engine& engine, const std::string& scene, int level) {
   // starts one right after it begins loading the scene.
   if (scene == "_Gameplay") Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(std::max(level, 0));
   engine.Start(scene);
+}
+
+std::shared_ptr<AsyncOperation> StartLevelForPilot(int level) {
+  using Vantrel::UI::HowToPlayWindowPopUp;
+  if (!Prefs::HasKey(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG)) Prefs::SetString(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
+  if (Vantrel::Save::SaveFile::Data()) Vantrel::Save::SaveFile::Data()->SetLastSelectedLevel(level);
+  auto loading = SceneManager::LoadSceneAsync("_Gameplay");
+  Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(level);
+  return loading;
 }
 
 int RunGame(const RunOptions& options) {

@@ -10,12 +10,10 @@
 #include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
-#include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
 #include "save/save_file.h"
-#include "ui/how_to_play_window_popup.h"
 
 namespace zen::app {
 
@@ -54,14 +52,7 @@ SimResult Simulate(const SimOptions& options) {
     pilot->AddComponent<Pilot>();
     DontDestroyOnLoad(pilot);
   }
-  // A simulated level is flown by a returning player: the first-run how-to-play window,
-  // which pauses the level until it is dismissed, does not open.
-  if (!Prefs::HasKey(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG))
-    Prefs::SetString(Vantrel::UI::HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
-  // As the level list does: remember the choice, load the scene, start the level.
-  if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(options.level);
-  auto loading = SceneManager::LoadSceneAsync("_Gameplay");
-  manager.StartNewLevel(options.level);
+  auto loading = StartLevelForPilot(options.level);
   std::shared_ptr<RuntimeLevel> playing = level;
   playing->OnPickUp.Subscribe([&](bool positive) {
     if (!positive) ++result.wrongPicks;

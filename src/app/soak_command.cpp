@@ -94,10 +94,8 @@ int RunSoak(const SoakOptions& options) {
     for (int i = 0; i < options.levels; ++i) {
       const int level = static_cast<int>(pick() % static_cast<uint64_t>(planets));
       Random::InitState(pick());
-      if (SaveFile::Data()) SaveFile::Data()->SetLastSelectedLevel(level);
       finished = false;
-      SceneManager::LoadSceneAsync("_Gameplay");
-      manager.StartNewLevel(level);
+      StartLevelForPilot(level);
       // Reloads spread evenly over the levels, each halfway through its level.
       const int64_t reloadsHere =
           int64_t{i + 1} * options.reloads / options.levels - int64_t{i} * options.reloads / options.levels;

@@ -84,11 +84,14 @@ TEST_F(CliTest, WithNobodyAtTheControlsTheLevelIsLostByFuel) {
 }
 
 TEST_F(CliTest, ASoakLogsToItsFolderAndKeepsTheTerminalToItsReport) {
-  Result soak = Zenthos("soak --levels 1 --seconds 3 --seed 2 " + DataDir());
+  Result soak = Zenthos("soak --levels 1 --seconds 30 --seed 7 " + DataDir());
   EXPECT_EQ(soak.status, 0) << soak.err;
   EXPECT_NE(soak.out.find("soak: done: 1 levels"), std::string::npos) << soak.out;
   EXPECT_EQ(soak.err.find("[info]"), std::string::npos) << soak.err;
-  EXPECT_NE(zen::testing::ReadText(dir / "zenthos.log").find("[info] planet: loaded"), std::string::npos);
+  const std::string log = zen::testing::ReadText(dir / "zenthos.log");
+  EXPECT_NE(log.find("[info] planet: loaded"), std::string::npos);
+  // On a fresh data folder too the pilot flies at once: no first-run window pauses the level.
+  EXPECT_NE(log.find("[info] ship: "), std::string::npos) << "the ship changed colour at a pickup";
 }
 
 // Counts pixels close to `rgb` in a region of the picture.
