@@ -152,7 +152,13 @@ int main(int argc, char** argv) {
       "balance",
       "Fly the pilot over many seeds per planet and sum up the difficulty (each run on a scratch data folder)");
   BalanceOptions balanceOptions;
-  addCommon(*balance, balanceOptions.common);
+  // Every run keeps its own scratch folder and log, so only the content and seed are asked.
+  balance
+      ->add_option("--assets", balanceOptions.common.assets,
+                   "Folder of the game's content (default: found beside the program or where it is installed)")
+      ->check(NotEmpty("a folder name"));
+  balance->add_option("--seed", balanceOptions.common.seed, "Runs use seeds after this one (default 0)")
+      ->check(kSeedText);
   balance->add_option("--levels", balanceOptions.levels,
                       "Planets as A-B or A, numbered from 1 as the game shows them (default: all)");
   balance->add_option("--seeds", balanceOptions.seeds, "Runs per planet, seeds 1..N after --seed (default 20)");

@@ -53,6 +53,8 @@ TEST_F(CliRefusalsTest, EachImpossibleRequestGetsOneLineAndItsExitCode) {
       {"--headless --data-dir ''", 2, "--data-dir: needs a folder name"},
       {"sim --level 0 --data-dir ''", 2, "--data-dir: needs a folder name"},
       {"--headless --assets ''", 2, "--assets: needs a folder name"},
+      // Every balance run plays on a scratch folder of its own.
+      {"balance --levels 1 --data-dir /tmp", 2, "not expected: /tmp --data-dir"},
       {"--headless --scene ''", 2, "--scene: needs a scene name"},
       {"shot --scene '' --out x.png", 2, "--scene: needs a scene name"},
       {"--headless --scene Nowhere", 2, "--scene Nowhere: no such scene (the scenes are _MainMenu, _Gameplay"},
