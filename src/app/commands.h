@@ -50,6 +50,7 @@ struct ShotOptions {
   int frames = 60;
   std::string out;
 };
+// The options are checked by the command line (frames at least 1, a PNG path, a known scene).
 int RunShot(const ShotOptions& options);
 
 // zenthos sim --level N [--bot pilot|idle] [--seconds S] [--seed N] [--json] [--through-menu]

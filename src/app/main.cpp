@@ -204,7 +204,6 @@ int main(int argc, char** argv) {
     if (*shot) {
       CheckDataDir(shotDataDir, shotOptions.common);
       ParseSize(shotSize, shotOptions.common);
-      if (shotOptions.common.headless) throw UsageError("shot: pictures need the GPU renderer; leave out --headless");
       if (shotOptions.frames < 1)
         throw UsageError("--frames " + std::to_string(shotOptions.frames) + ": must be at least 1");
       CheckShotOutput(shotOptions.out);

@@ -77,7 +77,8 @@ void StartGame(Engine& engine, const std::string& scene, int level) {
 
 std::shared_ptr<AsyncOperation> StartLevelForPilot(int level) {
   using Vantrel::UI::HowToPlayWindowPopUp;
-  if (!Prefs::HasKey(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG)) Prefs::SetString(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
+  if (!Prefs::HasKey(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG))
+    Prefs::SetString(HowToPlayWindowPopUp::HOW_TO_PLAY_TAG, "");
   if (Vantrel::Save::SaveFile::Data()) Vantrel::Save::SaveFile::Data()->SetLastSelectedLevel(level);
   auto loading = SceneManager::LoadSceneAsync("_Gameplay");
   Vantrel::Save::RuntimeLevelManager::Instance().StartNewLevel(level);

@@ -20,14 +20,6 @@ Vantrel::UI::Windows::Base::IWindow* CurrentWindow() {
 }  // namespace
 
 int RunShot(const ShotOptions& options) {
-  if (options.common.headless) {
-    std::fprintf(stderr, "zenthos shot: pictures need the GPU renderer; leave out --headless\n");
-    return 2;
-  }
-  if (options.frames < 1) {
-    std::fprintf(stderr, "zenthos shot: --frames must be at least 1\n");
-    return 2;
-  }
   UseOffscreenVideo();
   EngineConfig config = MakeConfig(options.common);
   config.headless = false;

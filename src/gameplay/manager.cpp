@@ -42,7 +42,7 @@ void GameplayManager::OnStart() {
   SpawnEnemy();
   SpawnEnergy();
   if (levelWithMeteors) StartRoutine(SpawnMeteors());
-  _pickupSubscription = VT_CharacterController::OnSpherePickup.Subscribe(this, &GameplayManager::OnSpherePickup);
+  VT_CharacterController::OnSpherePickup.Subscribe(this, &GameplayManager::OnSpherePickup);
   if (level) {
     level->SetMaxFuelCount(static_cast<float>(energiya_dlya_perhoda));
     level->SetFuel(static_cast<float>(start_level_energy));
@@ -151,8 +151,7 @@ void GameplayManager::OnDestroy() {
   VT_CharacterController::OnSpherePickup.Unsubscribe(this, &GameplayManager::OnSpherePickup);
   // The level outlives the planet (it is dropped on restart or finish); a stale handler on
   // it would call into a destroyed manager.
-  if (auto level = std::static_pointer_cast<Vantrel::Save::RuntimeLevel>(_subscribedLevel.lock()))
-    level->OnFuelOffLimit.Unsubscribe(_fuelLimitSubscription);
+  if (auto level = _subscribedLevel.lock()) level->OnFuelOffLimit.Unsubscribe(_fuelLimitSubscription);
   for (auto& worm : _worms)
     if (worm) Destroy(&worm->gameObject());
 }

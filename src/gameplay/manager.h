@@ -79,7 +79,6 @@ class GameplayManager : public zen::Behaviour {
   void CreateWormController(const char* name, const std::shared_ptr<zen::Template>& worm, float underEarth,
                             int maxWorms, float spawnTime, bool oneAction);
 
-  uint64_t _pickupSubscription = 0;
   uint64_t _fuelLimitSubscription = 0;
-  std::weak_ptr<void> _subscribedLevel;
+  std::weak_ptr<Vantrel::Save::RuntimeLevel> _subscribedLevel;
 };

@@ -15,6 +15,7 @@
 #include "gameplay/manager.h"
 #include "gameplay/spheres.h"
 #include "save/level_manager.h"
+#include "toolbox/extensions.h"
 
 using namespace zen;
 
@@ -29,13 +30,11 @@ const char* ColorTypeName(ColorType c) {
 }
 
 namespace {
-// The same depth-first search as the toolbox's FindChildRecursive.
-Transform* FindChildRecursive(Transform& parent, std::string_view name) {
-  for (Transform* child : parent.children()) {
-    if (child->name() == name) return child;
-    if (Transform* found = FindChildRecursive(*child, name)) return found;
-  }
-  return nullptr;
+// "red" for Red: the engine effects' names and the log's markup colours.
+std::string LowerColorName(ColorType c) {
+  std::string name = ColorTypeName(c);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return name;
 }
 }  // namespace
 
@@ -124,10 +123,7 @@ Routine VT_CharacterController::SetRandomColor() {
       co_await next_frame();
       continue;
     }
-    std::string name = ColorTypeName(c);
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    LogInfo("ship", "<color={0}>сменил цвет на {1}</color>", lower, name);
+    LogInfo("ship", "<color={0}>сменил цвет на {1}</color>", LowerColorName(c), ColorTypeName(c));
     colorType = c;
     co_await next_frame();
     ChangeGraphicColor();
@@ -150,9 +146,9 @@ void VT_CharacterController::OnDestroy() {
 }
 
 void VT_CharacterController::Reset() {
-  static const char* names[] = {"red", "blue", "green", "yellow"};
   for (size_t k = 0; k < 4 && k < EngineVFX.size(); ++k) {
-    Transform* found = FindChildRecursive(transform(), std::string(names[k]) + "_engine_vfx");
+    Transform* found =
+        CustomExtensions::FindChildRecursive(transform(), LowerColorName(static_cast<ColorType>(k)) + "_engine_vfx");
     EngineVFX[k] = found ? Ref<SceneObject>(&found->gameObject()) : Ref<SceneObject>();
   }
 }

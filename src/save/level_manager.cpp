@@ -55,7 +55,9 @@ void RuntimeLevelManager::StartNewLevel(int32_t index) {
 
 void RuntimeLevelManager::FinishCurrentLevel(bool isFinished) {
   if (!_current) return;
-  auto level = _current;  // handlers below may start another level
+  // Held here while the handlers run, whatever they do to the current level; after a
+  // finish there is never a current level.
+  auto level = _current;
   const LevelData result = level->CreateLevelData(isFinished);
   if (isFinished) {
     SaveFile& save = LoadedSave("FinishCurrentLevel");

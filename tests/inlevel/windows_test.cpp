@@ -267,6 +267,23 @@ TEST_F(InLevelTest, ALossShowsMissionFailedAtOnceWithNoStarsAndRequestsOneVideo)
   EXPECT_TRUE(InScene("_MainMenu"));
 }
 
+// A HUD with a label missing fails to open after it has begun to follow the level; once it
+// is destroyed the level must not keep calling it.
+TEST_F(InLevelTest, AHudThatFailsToOpenLeavesNoHandlerBehindWhenDestroyed) {
+  StartGame();
+  PlayLevel();
+  Grounded();
+  auto* hud = Find<GameplayWindow>();
+  Press(hud->_pauseButton.get());  // closes the HUD, which lets go of the level
+  const size_t pickups = level->OnPickUp.SubscriberCount(), fuel = level->OnFuelChange.SubscriberCount();
+  hud->_planetName = {};
+  Press(Find<PauseWindow>()->_play.get());  // back to the HUD, which fails to open
+  EXPECT_GT(level->OnPickUp.SubscriberCount(), pickups);
+  zen::DestroyImmediate(&hud->gameObject());
+  EXPECT_EQ(level->OnPickUp.SubscriberCount(), pickups);
+  EXPECT_EQ(level->OnFuelChange.SubscriberCount(), fuel);
+}
+
 // The level behind the game-over window has ended: Escape must not reopen its HUD.
 TEST_F(InLevelTest, EscapeLeavesTheGameOverWindowOpen) {
   StartGame();

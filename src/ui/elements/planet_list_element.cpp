@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
@@ -38,6 +39,7 @@ namespace Vantrel::UI::Elements {
 
 namespace {
 using Vantrel::Save::SaveFile;
+using Vantrel::UI::Windows::RequireSaveFile;
 using Vantrel::UI::Windows::Base::NullReferenceError;
 
 constexpr float kPreviewSpacing = 10.0f;
@@ -47,11 +49,6 @@ constexpr int kDepthBits = 16;
 
 constexpr const char* kName = "PlanetListElement";
 
-SaveFile& Save() {
-  SaveFile* save = SaveFile::Data();
-  if (!save) throw NullReferenceError("SaveFile.Data is not loaded.");
-  return *save;
-}
 }  // namespace
 
 // ---- PlanetListElement ---------------------------------------------------------------------------
@@ -60,7 +57,7 @@ PlanetListElement::PlanetListElement() {
 }
 
 void PlanetListElement::SetUpObject(int index) {
-  const SaveFile& save = Save();
+  const SaveFile& save = RequireSaveFile();
   _data.reset();
   if (const Vantrel::Save::LevelData* found = save.LevelData().Find(index)) _data.emplace(*found);
   _index = index;
@@ -82,7 +79,6 @@ void PlanetListElement::SetUpObject(int index) {
 }
 
 zen::SceneObject* PlanetListElement::CreateRenderGroup() {
-  zen::SceneObject* root = zen::SceneObject::Create(fmt::format("Planet View ({0})", _index));
   PlanetsDB* db = PlanetsDB::Instance();
   if (!db || _index < 0 || static_cast<size_t>(_index) >= db->UIPlanets.size())
     throw NullReferenceError(fmt::format("PlanetsDB.UIPlanets has no preview for level {0}.", _index));
@@ -90,12 +86,15 @@ zen::SceneObject* PlanetListElement::CreateRenderGroup() {
   auto planetTemplate = zen::Resources::Load<zen::Template>(path);
   if (!planetTemplate)
     throw NullReferenceError(fmt::format("No preview template at '{0}' for level {1}.", path, _index));
+  zen::SceneObject* root = zen::SceneObject::Create(fmt::format("Planet View ({0})", _index));
   zen::SceneObject* planet = zen::Instantiate(*planetTemplate, &root->transform());
   planet->transform().SetPosition(zen::vec3::zero);
   planet->transform().SetLocalScale(zen::Vec3(kPreviewScale));
 
   _renderTexture = zen::RenderTexture::Make(_renderTextureResolution, _renderTextureResolution, kDepthBits);
-  _renderTexture->Create();
+  // A target the driver refuses is tried again at its first drawing; the level is named here
+  // so that a blank preview can be told from the others.
+  if (!_renderTexture->Create()) zen::LogWarning("menu", "the preview of level {} has no render target yet", _index);
 
   zen::SceneObject* cameraObject = zen::SceneObject::Create("Camera " + gameObject().name());
   auto* camera = cameraObject->AddComponent<zen::Camera>();

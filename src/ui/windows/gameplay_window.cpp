@@ -56,6 +56,7 @@ void GameplayWindow::OpenBehaviour(const Base::WindowArgs& args) {
   _current->OnFuelChange.Subscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Subscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Subscribe(this, &GameplayWindow::UpdateScoreText);
+  _subscribed = true;  // from here a missing label that throws still leaves them to undo
   _shownScore = _current->Score();
   Require(_scoreText, "GameplayWindow", "_scoreText").SetText(fmt::format("Credits: {0}", _shownScore));
   Require(_starsOutput, "GameplayWindow", "_starsOutput").ShowStars(_current->StarsCount());
@@ -74,10 +75,12 @@ void GameplayWindow::CloseBehaviour() {
 
 void GameplayWindow::OnDestroy() {
   // A scene change may destroy the window while it is open; nothing may call it afterwards.
-  if (_focusSubscription != 0) Unsubscribe();
+  Unsubscribe();
 }
 
 void GameplayWindow::Unsubscribe() {
+  if (!_subscribed) return;
+  _subscribed = false;
   _current->OnFuelChange.Unsubscribe(this, &GameplayWindow::UpdateFuelCount);
   _current->OnPickUp.Unsubscribe(this, &GameplayWindow::ShowEnergyPickUp);
   _current->OnScoreChange.Unsubscribe(this, &GameplayWindow::UpdateScoreText);

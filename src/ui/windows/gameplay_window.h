@@ -56,6 +56,7 @@ class GameplayWindow final : public Base::WindowBase {
   std::shared_ptr<Save::RuntimeLevel> _current;
   int32_t _shownScore = 0;  // the total the counter shows
   uint64_t _focusSubscription = 0;
+  bool _subscribed = false;  // to the running level's events and the focus changes
   uint64_t _openedFrame = 0;
 };
 

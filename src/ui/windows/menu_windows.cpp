@@ -49,11 +49,6 @@ using Vantrel::Save::SaveFile;
 constexpr const char* kGameplayScene = "_Gameplay";
 constexpr const char* kName = "LevelListWindow";
 
-SaveFile& Save() {
-  SaveFile* save = SaveFile::Data();
-  if (!save) throw NullReferenceError("SaveFile.Data is not loaded.");
-  return *save;
-}
 }  // namespace
 
 // ---- SplashScreenWindow --------------------------------------------------------------------------
@@ -107,7 +102,7 @@ void LevelListWindow::OnCreate() {
   WireOptional(_playButton.get(), this, &LevelListWindow::PlayButtonBehaviour);
   WireOptional(_settingsButton.get(), this, &LevelListWindow::SettingsButtonBehaviour);
   WireOptional(_howToPlayButton.get(), this, &LevelListWindow::HowToPlayButtonBehaviour);
-  Require(_credits, kName, "_credits").SetText(fmt::format("Credits: {0}", Save().Credits()));
+  Require(_credits, kName, "_credits").SetText(fmt::format("Credits: {0}", RequireSaveFile().Credits()));
   WindowBase::OnCreate();
 }
 
@@ -115,7 +110,7 @@ void LevelListWindow::OnCreate() {
 // list cannot show (the number of levels shrank, or the file was edited) or a level still
 // locked, which Play would start, selects the last level that may be played instead.
 int LevelListWindow::FirstSelectedLevel() const {
-  const SaveFile& save = Save();
+  const SaveFile& save = RequireSaveFile();
   const int count = static_cast<int>(_elements.size());
   int selected = save.LastSelectedLevel();
   if (selected < count && save.LevelData().Contains(selected + 1)) selected += 1;
@@ -151,7 +146,7 @@ void LevelListWindow::FocusSelectedLevel() {
 
 void LevelListWindow::SetSelectedLevel(int index) {
   _selectedLevelIndex = index;
-  Save().SetLastSelectedLevel(index);
+  RequireSaveFile().SetLastSelectedLevel(index);
 }
 
 void LevelListWindow::PlayButtonBehaviour() {

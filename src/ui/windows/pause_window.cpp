@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "save/level_manager.h"
 #include "ui/windows/base/windows_manager.h"
+#include "ui/windows/button_wiring.h"
 #include "ui/windows/info_windows.h"
 #include "ui/windows/load_window.h"
 
@@ -27,11 +28,6 @@ ZEN_REGISTER(PauseWindow, "Vantrel.UI.Windows.PauseWindow") {
 namespace Vantrel::UI::Windows {
 
 namespace {
-template <class W>
-void Wire(const zen::Ref<zen::Button>& button, W* window, void (W::*behaviour)()) {
-  if (zen::Button* b = button.get()) b->onClick.Subscribe([window, behaviour] { (window->*behaviour)(); });
-}
-
 // The overlay comes with the menu scene; a level started straight into (from the command
 // line) has none, and then the menu simply loads without it.
 void SetOverlayShown(bool shown) {
@@ -46,11 +42,11 @@ void SetOverlayShown(bool shown) {
 
 void PauseWindow::OnCreate() {
   WindowBase::OnCreate();
-  Wire(_howToPlay, this, &PauseWindow::HowToPlayButtonBehaviour);
-  Wire(_settings, this, &PauseWindow::SettingsButtonBehaviour);
-  Wire(_restart, this, &PauseWindow::RestartButtonBehaviour);
-  Wire(_play, this, &PauseWindow::PlayButtonBehaviour);
-  Wire(_menu, this, &PauseWindow::MenuButtonBehaviour);
+  WireOptional(_howToPlay.get(), this, &PauseWindow::HowToPlayButtonBehaviour);
+  WireOptional(_settings.get(), this, &PauseWindow::SettingsButtonBehaviour);
+  WireOptional(_restart.get(), this, &PauseWindow::RestartButtonBehaviour);
+  WireOptional(_play.get(), this, &PauseWindow::PlayButtonBehaviour);
+  WireOptional(_menu.get(), this, &PauseWindow::MenuButtonBehaviour);
 }
 
 void PauseWindow::OpenBehaviour(const Base::WindowArgs& args) {
