@@ -3,6 +3,7 @@
 // the level's win or loss.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -56,6 +57,9 @@ class GameplayManager : public zen::Behaviour {
   bool levelWithMeteors = false;
   int colorsCountOnStage = 0;
   int MaxEnergospheresOnLevel = 500;
+  // No sphere lies where the ship comes down, nor within about a second of flight from it:
+  // a pick there, right or wrong, would come before the player can steer.
+  static constexpr float kShipClearance = 15.0f;
   int MaxMeteorsOnLevel = 100;
   int currentMeteorsOnLevel = 0;
 
@@ -79,6 +83,7 @@ class GameplayManager : public zen::Behaviour {
   void CreateWormController(const char* name, const std::shared_ptr<zen::Template>& worm, float underEarth,
                             int maxWorms, float spawnTime, bool oneAction);
 
+  std::optional<zen::Vec3> shipLanding;
   uint64_t _fuelLimitSubscription = 0;
   std::weak_ptr<Vantrel::Save::RuntimeLevel> _subscribedLevel;
 };

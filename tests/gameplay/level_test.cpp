@@ -57,6 +57,11 @@ TEST_F(LevelTest, ALevelStartsWithItsFuelItsLimitAndItsSpawns) {
     for (size_t b = a + 1; b < spheres.size(); ++b)
       EXPECT_GE(glm::distance(spheres[a]->transform().position(), spheres[b]->transform().position()), 8.0f);
   }
+  // Nothing to pick before the player can steer: the ship comes down in a clear patch (it has
+  // flown a frame or two since).
+  const Vec3 landing = Normalized(Ship()->transform().position()) * radius;
+  for (auto* sphere : spheres)
+    EXPECT_GE(glm::distance(sphere->transform().position(), landing), GameplayManager::kShipClearance - 1.0f);
 }
 
 TEST_F(LevelTest, FuelDrainsByFrameTimeAndNotWhilePaused) {
@@ -133,6 +138,8 @@ TEST_F(LevelTest, TheFollowCameraStartsBehindTheShip) {
   EXPECT_GT(glm::length(cam.position()), GameplayManager::instance->radiusPlanet);
   EXPECT_LT(glm::length(cam.position() - ship), 15.0f);
   EXPECT_GT(glm::dot(cam.forward(), Normalized(ship - cam.position())), 0.9f) << "the ship is in view";
+  EXPECT_GT(glm::dot(cam.up(), Normalized(ship)), 0.8f)
+      << "upright over the planet, not rolled with a ship on its side";
 }
 
 TEST_F(LevelTest, ACrashIntoThePlanetLosesTheLevelOnceAndLeavesAWreck) {

@@ -118,8 +118,10 @@ int LevelListWindow::FirstSelectedLevel() const {
   int lastAvailable = 0;
   for (int index = 0; index < count; ++index)
     if (save.IsAvailable(index)) lastAvailable = index;
-  zen::LogWarning("menu", "saved last level {} is not one of the {} levels open to play; selecting level {}", selected,
-                  count, lastAvailable);
+  zen::LogWarning("menu",
+                  "saved last level {} cannot be selected (the list has {} levels; locked ones cannot be "
+                  "played); selecting level {}",
+                  selected, count, lastAvailable);
   return lastAvailable;
 }
 
