@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -185,6 +186,31 @@ TEST_F(NavigationTest, UnderAModalShadeKeysReachNothingUntilItsOwnControlMayBePr
   nav->SetFocus(cards[1]);
   Press("return");
   EXPECT_EQ(started, std::vector<int>{1});
+}
+
+// At either end of its track a slider's handle stands half outside it: the focus frame goes
+// round the handle too.
+TEST_F(NavigationTest, TheFocusFrameOfASliderTakesInItsHandleAtTheEnds) {
+  auto* track = MakeRect("Volume", *canvas, {0, -350}, {600, 40});
+  auto* slider = track->gameObject().AddComponent<Slider>();
+  auto* handle = MakeRect("Handle", *track, {0, 0}, {60, 80});
+  slider->handleRect = Ref<RectTransform>(handle);
+  for (float value : {0.0f, 1.0f}) {
+    SCOPED_TRACE(value);
+    slider->SetValue(value);
+    nav->SetFocus(slider, true);
+    Frame();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // the frame's outer bounds
+    for (const Quad2D& q : Draw2D::Current().quads())
+      if (q.color == nav->focusColor)
+        for (const Vec2& c : q.corners)
+          x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    const Rect h = handle->screenRect();
+    EXPECT_LE(x0, h.x);
+    EXPECT_GE(x1, h.xMax());
+    EXPECT_LE(y0, h.y);
+    EXPECT_GE(y1, h.yMax());
+  }
 }
 
 TEST_F(NavigationTest, TheFocusFrameShowsUntilThePointerTakesOverAndEscapeAsksToGoBack) {
