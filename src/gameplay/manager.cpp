@@ -62,7 +62,7 @@ void GameplayManager::SpawnShip() {
   // follow camera starts behind the ship as it will fly, not behind it lying on its side.
   Transform& t = ship->transform();
   t.SetRotation(FromToRotation(t.up(), Normalized(point)) * t.rotation());
-  shipLanding = Normalized(point) * radiusPlanet;
+  _shipLanding = Normalized(point) * radiusPlanet;
 }
 
 void GameplayManager::SpawnEnemy() {
@@ -88,7 +88,7 @@ void GameplayManager::SpawnEnergy() {
   for (int attempt = 0; attempt < MaxEnergospheresOnLevel; ++attempt) {
     radiusOutsidePlanet = Random::onUnitSphere() * radiusPlanet;
     if (Physics::CheckSphere(radiusOutsidePlanet, 8.0f, 1)) continue;
-    if (shipLanding && glm::length(radiusOutsidePlanet - *shipLanding) < kShipClearance) continue;
+    if (_shipLanding && glm::length(radiusOutsidePlanet - *_shipLanding) < kShipClearance) continue;
     SceneObject* sphere = Instantiate(*energoSphere, radiusOutsidePlanet, transform().rotation(), &transform());
     sphere->transform().LookAt(Vec3(0));
     sphere->transform().Rotate(Vec3(-90, 0, 0), Space::Self);

@@ -83,7 +83,7 @@ class GameplayManager : public zen::Behaviour {
   void CreateWormController(const char* name, const std::shared_ptr<zen::Template>& worm, float underEarth,
                             int maxWorms, float spawnTime, bool oneAction);
 
-  std::optional<zen::Vec3> shipLanding;
+  std::optional<zen::Vec3> _shipLanding;
   uint64_t _fuelLimitSubscription = 0;
   std::weak_ptr<Vantrel::Save::RuntimeLevel> _subscribedLevel;
 };
