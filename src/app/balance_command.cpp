@@ -179,7 +179,7 @@ void PlayAll(const BalanceOptions& options, std::vector<Run>& runs, int jobs, co
   std::fflush(stdout);
   std::fflush(stderr);
   while (next < runs.size() || !running.empty()) {
-    while (next < runs.size() && static_cast<int>(running.size()) < jobs) {
+    while (!stopSignal && next < runs.size() && static_cast<int>(running.size()) < jobs) {
       int fds[2];
       if (::pipe(fds) != 0) throw std::runtime_error("balance: cannot make a pipe for a run");
       const fs::path dataDir = scratch / fmt::format("{}-{}", runs[next].level, runs[next].seed);
@@ -200,7 +200,23 @@ void PlayAll(const BalanceOptions& options, std::vector<Run>& runs, int jobs, co
       ++next;
     }
     int status = 0;
-    const pid_t done = ::waitpid(-1, &status, 0);
+    pid_t done = 0;
+    // Polled, so that a stop is seen at once even while every run is still busy.
+    while (!stopSignal && (done = ::waitpid(-1, &status, WNOHANG)) == 0) ::usleep(20000);
+    if (auto it = running.find(done); done > 0 && it != running.end()) {
+      // A result line is far shorter than a pipe's buffer, so the child never waits on us.
+      std::string text;
+      char buf[256];
+      for (ssize_t n; (n = ::read(it->second.fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+      ::close(it->second.fd);
+      Run& run = runs[it->second.run];
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ParseResult(text, run)) {
+        std::fprintf(stderr, "zenthos balance: the run of planet %d with seed %llu failed\n", run.level,
+                     static_cast<unsigned long long>(run.seed));
+        ++failures;
+      }
+      running.erase(it);
+    }
     if (stopSignal) {
       for (const auto& [pid, child] : running) ::kill(pid, SIGTERM);
       for (const auto& [pid, child] : running) {
@@ -210,20 +226,6 @@ void PlayAll(const BalanceOptions& options, std::vector<Run>& runs, int jobs, co
       throw Stopped{stopSignal};
     }
     if (done < 0) throw std::runtime_error("balance: lost track of the run processes");
-    auto it = running.find(done);
-    if (it == running.end()) continue;
-    // A result line is far shorter than a pipe's buffer, so the child never waits on us.
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = ::read(it->second.fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    ::close(it->second.fd);
-    Run& run = runs[it->second.run];
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ParseResult(text, run)) {
-      std::fprintf(stderr, "zenthos balance: the run of planet %d with seed %llu failed\n", run.level,
-                   static_cast<unsigned long long>(run.seed));
-      ++failures;
-    }
-    running.erase(it);
   }
   if (failures) throw std::runtime_error(fmt::format("balance: {} of {} runs failed", failures, runs.size()));
 }

@@ -3,6 +3,8 @@
 // immediate layout rebuilds and text wrapping.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/input/input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "support/test_engine.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -355,6 +358,26 @@ TEST_F(UiTest, TextWrapsAtWordsToItsWidth) {
   EXPECT_EQ(text->Lines().size(), 1u);
   text->SetText("a\nb");
   EXPECT_EQ(text->Lines(), (std::vector<std::string>{"a", "b"}));
+}
+
+// The UI font is sought in each engine's own folders: missing from one engine's folders, it
+// is still found by a later engine of the same process whose folders hold it.
+TEST(UiFont, AFontMissingForOneEngineIsFoundByTheNextThatHasIt) {
+  const std::filesystem::path bare = zen::testing::ScratchDataDir("font-bare");
+  std::filesystem::create_directories(bare);
+  auto withRoots = [](std::vector<std::filesystem::path> roots) {
+    return zen::testing::TestEngineOptions{.configure = [roots](zen::EngineConfig& c) {
+      c.assetRoots = roots;
+      c.uiFont = "fonts/DejaVuSans.ttf";
+    }};
+  };
+  {
+    zen::testing::TestEngine without(withRoots({bare}));
+    EXPECT_EQ(zen::Font::Default(), nullptr);
+  }
+  zen::testing::TestEngine with(withRoots({bare, ZENTHOS_GENERATED_ASSETS_DIR}));
+  EXPECT_NE(zen::Font::Default(), nullptr);
+  std::filesystem::remove_all(bare);
 }
 
 }  // namespace

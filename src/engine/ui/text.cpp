@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
@@ -95,19 +96,27 @@ std::shared_ptr<Font> Font::Default() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || engine->config().uiFont.empty()) return nullptr;
   const EngineConfig& config = engine->config();
-  // Loaded once per process and file: engines of one process share the bytes. A font that
-  // failed is remembered too, so that every text of every frame does not try and log again.
+  // Loaded once per process and file: engines of one process share the bytes. A failure is
+  // remembered too (a damaged file by its path, a font in none of the folders by the whole
+  // list), so that every text of every frame does not try again and log again.
   static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
+  static std::set<std::string> failed;
   for (const auto& root : config.assetRoots) {
     std::filesystem::path file = root / config.uiFont;
     if (auto it = loaded.find(file); it != loaded.end()) return it->second;
+    if (failed.count(file.string())) return nullptr;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    return loaded.emplace(file, LoadFile(file)).first->second;
+    auto font = LoadFile(file);
+    if (font)
+      loaded.emplace(file, font);
+    else
+      failed.insert(file.string());
+    return font;
   }
-  const std::filesystem::path missing =
-      config.assetRoots.empty() ? std::filesystem::path(config.uiFont) : config.assetRoots.front() / config.uiFont;
-  if (loaded.emplace(missing, nullptr).second)
+  std::string folders;
+  for (const auto& root : config.assetRoots) folders += root.string() + "\n";
+  if (failed.insert(folders + config.uiFont).second)
     LogError("ui", "the UI font '{}' is in none of the content folders", config.uiFont);
   return nullptr;
 }
