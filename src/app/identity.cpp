@@ -111,7 +111,7 @@ ContentIndex ReadContentIndex(const std::vector<std::filesystem::path>& roots) {
   const std::string uiFont = GameIdentity().uiFont;
   auto font = Locate(roots, uiFont.c_str());
   if (!font) throw std::runtime_error("the content has no UI font " + uiFont);
-  if (!Font::LoadFile(*font)) throw std::runtime_error(font->string() + ": the UI font cannot be read");
+  if (!Font::LoadShared(*font)) throw std::runtime_error(font->string() + ": the UI font cannot be read");
   return index;
 }
 

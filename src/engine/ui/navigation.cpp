@@ -195,22 +195,11 @@ void UINavigation::BeginFrame() {
   }
 }
 
-// What the focus frame goes round: the control, and for a slider its handle too, which
-// stands half out of the track at either end.
-Rect UINavigation::FocusBounds(Selectable& s) {
-  Rect r = RequireRectTransform(s).screenRect();
-  auto* slider = dynamic_cast<Slider*>(&s);
-  if (!slider || !slider->handleRect || !slider->handleRect->gameObject().activeInHierarchy()) return r;
-  const Rect h = slider->handleRect->screenRect();
-  const float x = std::min(r.x, h.x), y = std::min(r.y, h.y);
-  return {x, y, std::max(r.xMax(), h.xMax()) - x, std::max(r.yMax(), h.yMax()) - y};
-}
-
 void UINavigation::Render() {
   Selectable* s = focus_.get();
   // A focus covered by a window on top stays where it is, unseen, until that window goes.
   if (!s || !visible_ || !IsCandidate(s)) return;
-  Rect r = FocusBounds(*s);
+  Rect r = s->FocusBounds();
   const float gap = focusGap * Screen::dpiScale();
   r = {r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
   const float t = focusThickness * Screen::dpiScale();

@@ -53,7 +53,6 @@ class UINavigation final : public Subsystem {
  private:
   // The first of `candidates` whose centre is on screen, else the first of them.
   static Selectable* FirstOnScreen(const std::vector<Selectable*>& candidates);
-  static Rect FocusBounds(Selectable& s);
 
   Engine& engine_;
   Ref<Selectable> focus_;

@@ -42,6 +42,8 @@ SelectionState Selectable::currentState() const {
   return SelectionState::Normal;
 }
 
+Rect Selectable::FocusBounds() { return RequireRectTransform(*this).screenRect(); }
+
 void Selectable::UpdateVisual() {
   Graphic* g = targetGraphic.get();
   if (!g) return;

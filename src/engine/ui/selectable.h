@@ -29,6 +29,8 @@ class Selectable : public Component, public PointerHandler {
   SelectionState currentState() const;
   // Applies the state's tint to the target graphic (the UI layer does it every frame).
   virtual void UpdateVisual();
+  // The screen rect that the keyboard focus frame goes round: the control's own.
+  virtual Rect FocusBounds();
 
   unsigned HandledPointerEvents() const override { return kDown | kUp | kClick | kEnterExit; }
   void OnUIPointerDown(PointerEventData&) override;

@@ -70,6 +70,14 @@ void Slider::OnDrag(PointerEventData& e) {
   if (IsInteractable()) UpdateDrag(e.position);
 }
 
+Rect Slider::FocusBounds() {
+  Rect r = Selectable::FocusBounds();
+  if (!handleRect || !handleRect->gameObject().activeInHierarchy()) return r;
+  const Rect h = handleRect->screenRect();
+  const float x = std::min(r.x, h.x), y = std::min(r.y, h.y);
+  return {x, y, std::max(r.xMax(), h.xMax()) - x, std::max(r.yMax(), h.yMax()) - y};
+}
+
 void Slider::UpdateVisual() {
   Selectable::UpdateVisual();
   const int a = axis();

@@ -29,6 +29,8 @@ class Slider final : public Selectable {
   void OnUIPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void UpdateVisual() override;
+  // The track and the handle, which stands half out of it at either end.
+  Rect FocusBounds() override;
   void OnCreate() override;
 
  private:

@@ -92,31 +92,29 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
   return font;
 }
 
+// Once per process and file: engines of one process, and the start-up's content check,
+// share the bytes. A file that failed is remembered too, so that it is not read and
+// reported again by every text of every frame.
+std::shared_ptr<Font> Font::LoadShared(const std::filesystem::path& file) {
+  static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
+  if (auto it = loaded.find(file); it != loaded.end()) return it->second;
+  return loaded.emplace(file, LoadFile(file)).first->second;
+}
+
 std::shared_ptr<Font> Font::Default() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || engine->config().uiFont.empty()) return nullptr;
   const EngineConfig& config = engine->config();
-  // Loaded once per process and file: engines of one process share the bytes. A failure is
-  // remembered too (a damaged file by its path, a font in none of the folders by the whole
-  // list), so that every text of every frame does not try again and log again.
-  static std::map<std::filesystem::path, std::shared_ptr<Font>> loaded;
-  static std::set<std::string> failed;
   for (const auto& root : config.assetRoots) {
     std::filesystem::path file = root / config.uiFont;
-    if (auto it = loaded.find(file); it != loaded.end()) return it->second;
-    if (failed.count(file.string())) return nullptr;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) continue;
-    auto font = LoadFile(file);
-    if (font)
-      loaded.emplace(file, font);
-    else
-      failed.insert(file.string());
-    return font;
+    if (std::filesystem::is_regular_file(file, ec)) return LoadShared(file);
   }
+  // A font in none of the folders is reported once for that list of folders.
+  static std::set<std::string> missing;
   std::string folders;
   for (const auto& root : config.assetRoots) folders += root.string() + "\n";
-  if (failed.insert(folders + config.uiFont).second)
+  if (missing.insert(folders + config.uiFont).second)
     LogError("ui", "the UI font '{}' is in none of the content folders", config.uiFont);
   return nullptr;
 }

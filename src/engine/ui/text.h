@@ -22,6 +22,8 @@ class Font final : public Asset {
   ~Font() override;
   // Reads a .ttf file; null and a log line when it is missing or not a font.
   static std::shared_ptr<Font> LoadFile(const std::filesystem::path& file);
+  // LoadFile once per process and file; a file that failed stays refused.
+  static std::shared_ptr<Font> LoadShared(const std::filesystem::path& file);
   // The UI's default font: the current engine's uiFont, found among its asset roots.
   static std::shared_ptr<Font> Default();
 
