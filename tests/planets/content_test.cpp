@@ -1,8 +1,10 @@
 // Every planet the registry lists, played headless for a few seconds: it loads without a
 // content error, its spheres keep their distance, its ship starts above the ground, and its
-// preview is a picture of the same planet on the preview layer.
+// preview is a picture of the same planet on the preview layer that fits its camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,13 @@ TEST_P(PlanetContentTest, LoadsAndPlaysCleanlyWithSpacedSpheresAndItsOwnPreview)
   auto* filter = shown->GetComponent<MeshFilter>();
   ASSERT_TRUE(filter && filter->sharedMesh());
   EXPECT_GT(filter->sharedMesh()->triangleCount(), 1000u);
+
+  // The list shows the preview at 1/100 scale to a 45-degree camera 2 units away whose far
+  // plane is at 3: the planet and its ring must fit inside that view, not be cut at its edges.
+  const MeshBounds& bounds = filter->sharedMesh()->bounds();
+  const Vec3 reach = glm::max(glm::abs(bounds.min), glm::abs(bounds.max)) * 0.01f;
+  const float extent = std::max({reach.x, reach.y, reach.z});
+  EXPECT_LE(extent, 2.0f * std::sin(glm::radians(22.5f))) << "the preview reaches past the camera's view";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlanet, PlanetContentTest, ::testing::Range(0, kPlanets),
