@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -71,6 +74,36 @@ TEST_F(WindowEventsDesktop, MinimisingHidingOrLeavingTheWindowPausesAndComingBac
     EXPECT_FALSE(Application::isPaused());
   }
   EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+// Without a display SDL would open its offscreen driver instead, and the game would play
+// where nobody sees it; the window refuses to open unless that driver was asked for.
+TEST(WindowWithoutDisplay, RefusesToFallBackToTheOffscreenDriver) {
+  struct Unset {
+    std::string name, value;
+    bool had;
+    explicit Unset(const char* n) : name(n), had(std::getenv(n) != nullptr) {
+      if (had) value = std::getenv(n);
+      ::unsetenv(n);
+    }
+    ~Unset() {
+      if (had) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  };
+  Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  TestEngine engine({.content = Content::None, .without = {"audio"}});
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  EngineConfig config = engine->config();
+  EXPECT_FALSE(DisplayAvailable());
+  try {
+    WindowSystem window(*engine, config);
+    ADD_FAILURE() << "a window opened on SDL's " << SDL_GetCurrentVideoDriver() << " driver";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos) << e.what();
+  }
+  UseOffscreenVideo();
+  WindowSystem asked(*engine, config);
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen") << "a run that asks for it still gets it";
 }
 
 }  // namespace

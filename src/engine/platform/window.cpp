@@ -23,14 +23,23 @@ namespace zen {
 
 void UseOffscreenVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE); }
 
-bool DisplayAvailable() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+namespace {
+// SDL falls back to a driver without a display when none opens; that is only wanted when
+// the run asked for it by name.
+bool OnDisplayOrAsked() {
   const char* current = SDL_GetCurrentVideoDriver();
-  std::string driver = current ? current : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const std::string driver = current ? current : "";
   if (driver != "offscreen" && driver != "dummy") return !driver.empty();
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return asked && SDL_strcasecmp(asked, driver.c_str()) == 0;
+}
+}  // namespace
+
+bool DisplayAvailable() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool shown = OnDisplayOrAsked();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown;
 }
 
 namespace {
@@ -73,8 +82,21 @@ std::string KeyName(SDL_Keycode code) {
 }
 }  // namespace
 
+// Opening a display can fail now and then where one exists (seen on a virtual X server);
+// one more try keeps such a start from falling back to playing where nobody sees it.
+void WindowSystem::InitVideo() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("SDL video init failed");
+    if (OnDisplayOrAsked()) return;
+    LogWarning("platform", "no display opened (SDL chose its '{}' driver){}", SDL_GetCurrentVideoDriver(),
+               attempt == 0 ? "; trying again" : "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  throw std::runtime_error("platform: no display to open a window on");
+}
+
 WindowSystem::WindowSystem(Engine& engine, const EngineConfig& config) : engine_(engine) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("SDL video init failed");
+  InitVideo();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -19,7 +19,8 @@ inline constexpr const char* kFullscreenPref = "Fullscreen";
 
 class WindowSystem final : public Subsystem {
  public:
-  // Throws runtime_error (with SDL's message) when no window or GL context can be made.
+  // Throws runtime_error (with SDL's message) when no window or GL context can be made, or
+  // when no display opens and the run did not ask for the offscreen driver.
   WindowSystem(Engine& engine, const EngineConfig& config);
   ~WindowSystem() override;
 
@@ -36,6 +37,7 @@ class WindowSystem final : public Subsystem {
   void UpdateScreenSize();
 
  private:
+  void InitVideo();
   void HandleWindowEvent(const void* event);
   void HandleInputEvent(const void* event);
   Engine& engine_;
