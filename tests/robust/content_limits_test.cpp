@@ -69,6 +69,9 @@ TEST_F(ContentLimits, BrokenFilesAreContentErrorsNamingFileAndPlace) {
       {"1e39 in a colour", SceneWithGenerator(R"("palette": [[1e39, 0, 0]])"), {"palette[0]", "float"}},
       {"a generator without bounds", SceneWithGenerator(R"("octaves": 2000000000)"), {"field 'octaves'", "1 to 16"}},
       {"a layer of 2^32 + 5", R"({"objects":[{"name":"a","layer": 4294967301}]})", {"field 'layer'"}},
+      {"a capsule along a fourth axis",
+       R"({"objects":[{"name":"a","components":[{"type":"CapsuleCollider","direction": 3}]}]})",
+       {"field 'direction'", "0 to 2"}},
       {"broken JSON", R"({"objects":[{"name":"a",]})", {"broken.json:1:", "not valid JSON"}},
   };
   for (const auto& c : cases) {

@@ -251,7 +251,7 @@ ZEN_REGISTER(BoxCollider, "BoxCollider") { t.Field("size", &BoxCollider::size_).
 ZEN_REGISTER(CapsuleCollider, "CapsuleCollider") {
   t.Field("radius", &CapsuleCollider::radius_).Notify(&CapsuleCollider::MarkShapeDirty);
   t.Field("height", &CapsuleCollider::height_).Notify(&CapsuleCollider::MarkShapeDirty);
-  t.Field("direction", &CapsuleCollider::direction_).Notify(&CapsuleCollider::MarkShapeDirty);
+  t.Field("direction", &CapsuleCollider::direction_).Range(0, 2).Notify(&CapsuleCollider::MarkShapeDirty);
 }
 
 ZEN_REGISTER(MeshCollider, "MeshCollider") {
