@@ -144,6 +144,37 @@ TEST_F(NavigationTest, AWindowOnTopTakesTheFocusAndSkipsWhatCannotBePressed) {
   (void)menu;
 }
 
+TEST_F(NavigationTest, AFocusedWindowThatIsDestroyedLeavesTheFocusShownOnWhatIsBeneath) {
+  Canvas* ad = MakeCanvas("Ad", 10);
+  MakeButton("Close", *ad, {0, 0}, {400, 100});
+  Frame();
+  Press("down");
+  ASSERT_EQ(Focused(), "Close");
+  Destroy(&ad->gameObject());
+  Frame();
+  Frame();
+  EXPECT_TRUE(nav->focusVisible()) << "no extra key press to find the focus again";
+  EXPECT_EQ(Focused(), "Back");
+}
+
+// A settings window: a button with another straight to its right, and a slider nearer but
+// well up and off to the side. Right goes to the one straight ahead.
+TEST_F(NavigationTest, AControlStraightAheadWinsOverANearerOneOffToTheSide) {
+  Canvas* settings = MakeCanvas("Settings", 10);
+  MakeButton("Credits", *settings, {-150, -200}, {200, 80});
+  MakeButton("Remove ads", *settings, {100, -200}, {200, 80});
+  MakeButton("Music", *settings, {-40, -85}, {200, 40});
+  Frame();
+  Press("down");
+  Press("down");
+  ASSERT_EQ(Focused(), "Credits");
+  Press("right");
+  EXPECT_EQ(Focused(), "Remove ads");
+  Press("left");
+  Press("up");
+  EXPECT_EQ(Focused(), "Music") << "straight up is still the nearest";
+}
+
 // An ad over the menu: a shade over the whole screen and a Close button that cannot be
 // pressed until its countdown ends. Keys must not reach the menu beneath meanwhile.
 TEST_F(NavigationTest, UnderAModalShadeKeysReachNothingUntilItsOwnControlMayBePressed) {

@@ -2,6 +2,7 @@
 #include "engine/ui/navigation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -115,17 +116,19 @@ bool UINavigation::Move(Vec2 direction) {
     SetFocus(current);
     return false;
   }
-  // The nearest centre in the pressed direction, nearly straight ahead preferred.
+  // The nearest centre in the pressed direction, a step sideways counting twice a step
+  // ahead: a control straight ahead wins over a nearer one well off to the side.
   const Vec2 from = Centre(*current);
+  const Vec2 side{-direction.y, direction.x};
   Selectable* best = nullptr;
-  float bestScore = 0;
+  float bestCost = 0;
   for (Selectable* s : candidates) {
     if (s == current) continue;
     Vec2 v = Centre(*s) - from;
     float ahead = glm::dot(v, direction);
     if (ahead <= 0.5f) continue;
-    float score = ahead / glm::dot(v, v);  // cos(angle) / distance
-    if (!best || score > bestScore) best = s, bestScore = score;
+    float cost = ahead + 2.0f * std::abs(glm::dot(v, side));
+    if (!best || cost < bestCost) best = s, bestCost = cost;
   }
   if (!best) return false;
   SetFocus(best);
@@ -144,8 +147,9 @@ void UINavigation::Submit() {
 
 void UINavigation::BeginFrame() {
   if (Input::rawPointer().pressed) visible_ = false;  // the pointer took over
-  if (focus_ && !focus_->IsInteractable()) {
-    // Its window closed: a player on the keys keeps seeing where they are.
+  if (!focus_ || !focus_->IsInteractable()) {
+    // Its window closed, or was destroyed (an ad): a player on the keys keeps seeing where
+    // they are. A focus shown and gone is the only way to be visible with none.
     focus_.reset();
     if (visible_) SetFocus(FirstOnScreen(Candidates()));
   }

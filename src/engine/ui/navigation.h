@@ -2,13 +2,14 @@
 // visible focus between the selectable controls, Submit (Return, gamepad A) presses the
 // focused one, and Cancel (Escape, gamepad B) raises onCancel for whoever goes back.
 //
-// Focus moves to the control whose centre lies nearest in the pressed direction; the
-// controls considered are the interactable, navigable ones of the topmost canvas layer
-// that has any (so a window over another takes the focus), and none beneath a layer whose
-// raycast target covers the screen (a modal shade). A focused control inside a
-// scroll view is scrolled into view. The focus appears with the first navigation press
-// and hides when the pointer is pressed; a held direction repeats. A shown focus whose
-// control goes away (its window closed) moves to the first control of what is on top.
+// Focus moves to the control whose centre lies nearest in the pressed direction, a step
+// sideways counting twice a step ahead; the controls considered are the interactable,
+// navigable ones of the topmost canvas layer that has any (so a window over another takes
+// the focus), and none beneath a layer whose raycast target covers the screen (a modal
+// shade). A focused control inside a scroll view is scrolled into view. The focus appears
+// with the first navigation press and hides when the pointer is pressed; a held direction
+// repeats. A shown focus whose control goes away (its window closed or destroyed) moves to
+// the first control of what is on top.
 #pragma once
 #include <vector>
 
@@ -26,7 +27,11 @@ class UINavigation final : public Subsystem {
 
   void BeginFrame() override;
   void Render() override;
-  void BeforeSceneUnload() override { focus_.reset(); }
+  // A new scene starts with the focus hidden, as the game does; the first key shows it.
+  void BeforeSceneUnload() override {
+    focus_.reset();
+    visible_ = false;
+  }
 
   Selectable* focused() const { return focus_.get(); }
   bool focusVisible() const { return visible_ && focus_; }
