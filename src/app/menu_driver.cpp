@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "app/loss_watch.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_state.h"
@@ -153,14 +155,18 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   bool leaving = false;  // the player leaves through the pause window: no loss to name
 
   auto& manager = RuntimeLevelManager::Instance();
+  // The manager and its levels outlive this function, which may leave by an exception: the
+  // subscriptions end with it.
   std::shared_ptr<RuntimeLevel> level;
-  auto startId = manager.OnNewLevelStart.Subscribe([&](RuntimeLevel& l) {
+  std::optional<ScopedSubscription<bool>> pickups;
+  ScopedSubscription onStart(manager.OnNewLevelStart, [&](RuntimeLevel& l) {
+    pickups.reset();
     level = l.shared_from_this();
-    level->OnPickUp.Subscribe([&result](bool positive) {
+    pickups.emplace(level->OnPickUp, [&result](bool positive) {
       if (!positive) ++result.wrongPicks;
     });
   });
-  auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+  ScopedSubscription onFinish(manager.OnLevelFinish, [&](const LevelData& data) {
     if (leaving) return;
     result.finished = true;
     result.won = data.isSucceeded;
@@ -238,8 +244,8 @@ ThroughMenuResult SimulateThroughMenu(const SimOptions& options) {
   out.list = ReadList(*driver.Shown<LevelListWindow>());
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
   result.saved = ProgressOnDisk();
-  manager.OnNewLevelStart.Unsubscribe(startId);
-  manager.OnLevelFinish.Unsubscribe(finishId);
+  onStart.End();
+  onFinish.End();
   if (manager.Current()) manager.FinishCurrentLevel(false);
   return out;
 }

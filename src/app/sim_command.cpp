@@ -10,6 +10,7 @@
 #include "app/menu_driver.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/pilot.h"
 #include "save/level_manager.h"
@@ -37,9 +38,11 @@ SimResult Simulate(const SimOptions& options) {
   SimResult result;
   LossWatch watch;
   auto& manager = RuntimeLevelManager::Instance();
+  // The manager and its levels outlive this function, which may leave by an exception: the
+  // subscriptions end with it.
   std::shared_ptr<RuntimeLevel> level;
-  auto startId = manager.OnNewLevelStart.Subscribe([&](RuntimeLevel& l) { level = l.shared_from_this(); });
-  auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+  ScopedSubscription onStart(manager.OnNewLevelStart, [&](RuntimeLevel& l) { level = l.shared_from_this(); });
+  ScopedSubscription onFinish(manager.OnLevelFinish, [&](const LevelData& data) {
     result.finished = true;
     result.won = data.isSucceeded;
     result.score = data.score;
@@ -54,7 +57,7 @@ SimResult Simulate(const SimOptions& options) {
   }
   auto loading = StartLevelForPilot(options.level);
   std::shared_ptr<RuntimeLevel> playing = level;
-  playing->OnPickUp.Subscribe([&](bool positive) {
+  ScopedSubscription onPickUp(playing->OnPickUp, [&](bool positive) {
     if (!positive) ++result.wrongPicks;
   });
 
@@ -76,8 +79,8 @@ SimResult Simulate(const SimOptions& options) {
   }
   result.credits = SaveFile::Data() ? SaveFile::Data()->Credits() : 0;
   result.saved = ProgressOnDisk();
-  manager.OnNewLevelStart.Unsubscribe(startId);
-  manager.OnLevelFinish.Unsubscribe(finishId);
+  onStart.End();
+  onFinish.End();
   // The level manager outlives this engine; leave no level behind for the next run.
   if (manager.Current()) manager.FinishCurrentLevel(false);
   // A level whose scene never came (its content is broken) was not played at all.

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "gameplay/pilot.h"
@@ -78,7 +79,7 @@ int RunSoak(const SoakOptions& options) {
     auto& manager = RuntimeLevelManager::Instance();
     bool finished = false;
     int won = 0;
-    auto finishId = manager.OnLevelFinish.Subscribe([&](const LevelData& data) {
+    ScopedSubscription onFinish(manager.OnLevelFinish, [&](const LevelData& data) {
       finished = true;
       if (data.isSucceeded) ++won;
     });
@@ -121,7 +122,7 @@ int RunSoak(const SoakOptions& options) {
         if (bound && rss > bound) status = 1;
       }
     }
-    manager.OnLevelFinish.Unsubscribe(finishId);
+    onFinish.End();
     if (manager.Current()) manager.FinishCurrentLevel(false);
     const size_t last = ResidentBytes();
     std::printf(

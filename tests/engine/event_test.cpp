@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,25 @@ TEST(Event, MemberSubscriptionsAreRemovedByIdentity) {
   e.Raise(3);
   EXPECT_EQ(log, std::vector<std::string>{"member 3"});
   EXPECT_EQ(e.SubscriberCount(), 1u);
+}
+
+TEST(Event, AScopedSubscriptionEndsWithItsScopeOrWhenEndedEarly) {
+  Event<int> e;
+  int heard = 0;
+  try {
+    ScopedSubscription listening(e, [&](int) { ++heard; });
+    e.Raise(1);
+    throw std::runtime_error("leaving early");
+  } catch (const std::runtime_error&) {
+  }
+  e.Raise(2);
+  EXPECT_EQ(heard, 1);
+  EXPECT_FALSE(e.HasSubscribers());
+  ScopedSubscription listening(e, [&](int) { ++heard; });
+  listening.End();
+  listening.End();  // ending twice removes nothing else
+  e.Raise(3);
+  EXPECT_EQ(heard, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Multicast events: callbacks raised in subscription order. Subscribing or unsubscribing
 // while the event is being raised is safe: a callback removed during a raise is not called
 // later in that raise, and one added during a raise is first called by the next raise.
+// ScopedSubscription unsubscribes when it goes out of scope.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,28 @@ class Event {
   Id next_ = 0;
   int raising_ = 0;
   bool dirty_ = false;
+};
+
+// A subscription that ends with its scope: for callbacks that capture a function's locals,
+// which must not be called after the function has left, by an exception as well.
+template <class... Args>
+class ScopedSubscription {
+ public:
+  ScopedSubscription(Event<Args...>& event, typename Event<Args...>::Callback callback)
+      : event_(event), id_(event.Subscribe(std::move(callback))) {}
+  ~ScopedSubscription() { End(); }
+  // Unsubscribes now, before the scope ends.
+  void End() {
+    if (live_) event_.Unsubscribe(id_);
+    live_ = false;
+  }
+  ScopedSubscription(const ScopedSubscription&) = delete;
+  ScopedSubscription& operator=(const ScopedSubscription&) = delete;
+
+ private:
+  Event<Args...>& event_;
+  typename Event<Args...>::Id id_;
+  bool live_ = true;
 };
 
 }  // namespace zen
