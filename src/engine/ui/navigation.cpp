@@ -149,7 +149,7 @@ void UINavigation::BeginFrame() {
   if (Input::rawPointer().pressed) visible_ = false;  // the pointer took over
   if (!focus_ || !focus_->IsInteractable()) {
     // Its window closed, or was destroyed (an ad): a player on the keys keeps seeing where
-    // they are. A focus shown and gone is the only way to be visible with none.
+    // they are. Shown with no focus left means its control was destroyed.
     focus_.reset();
     if (visible_) SetFocus(FirstOnScreen(Candidates()));
   }
