@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "audio_fixture.h"
 #include "engine/audio/mixer_output.h"
@@ -35,6 +39,35 @@ TEST_F(Mixer, SourceVolumeReachesItsChannel) {
     Frames(1);
     EXPECT_EQ(Mix_Volume(s->mixerChannel(), -1), c.mixerVolume) << "volume " << c.volume;
   }
+}
+
+// What the device is given, read back after the mix: quiet gains (the music plays at a
+// tenth of its slider) keep their own level instead of the channel volume's 1/128 steps.
+TEST_F(Mixer, QuietGainsReachTheMixAtTheirOwnLevel) {
+  ASSERT_EQ(audio().output()->deviceChannels(), 2);
+  struct Tap {
+    static void Read(int, void* stream, int len, void* tap) {
+      auto* peak = static_cast<std::atomic<int>*>(tap);
+      const auto* samples = static_cast<const int16_t*>(stream);
+      int loudest = 0;
+      for (int i = 0; i < len / static_cast<int>(sizeof(int16_t)); ++i)
+        loudest = std::max(loudest, std::abs(samples[i]));
+      peak->store(loudest);
+    }
+  };
+  std::atomic<int> peak{0};
+  ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, &Tap::Read, nullptr, &peak), 0) << Mix_GetError();
+  const int rate = audio().output()->frequency();
+  auto clip = AudioClip::FromPcm(std::vector<int16_t>(static_cast<size_t>(rate) * 2 * 4, 10000), rate, 2, "level");
+  auto* s = Source(clip, true);
+  s->Play();
+  for (float volume : {0.02f, 0.011f, 0.003f, 0.5f}) {
+    s->volume = volume;
+    Frames(1);
+    LetTheDeviceRun(120);  // several device buffers, all mixed at the new gain
+    EXPECT_NEAR(peak.load(), 10000 * volume, 10000 * volume * 0.04 + 2) << "volume " << volume;
+  }
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, &Tap::Read);
 }
 
 // What the device receives: each clip frame as one stereo frame of the device, left then

@@ -148,6 +148,7 @@ int MixerOutput::FreeChannel() {
 void MixerOutput::StopChannel(int channel) {
   Slot& slot = slots_[static_cast<size_t>(channel)];
   Mix_HaltChannel(channel);
+  slot.panLeft = slot.panRight = -1;  // halting drops the channel's panning with its other effects
   if (slot.chunk) Mix_FreeChunk(slot.chunk);
   slot.chunk = nullptr;
   slot.sound = {};
@@ -219,16 +220,22 @@ void MixerOutput::Resume(int channel) {
 void MixerOutput::SetGain(int channel, float gain, float pan) {
   if (channel < 0 || channel >= channelCount()) return;
   Slot& slot = slots_[static_cast<size_t>(channel)];
-  int volume = static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  gain = std::clamp(gain, 0.0f, 1.0f);
+  // The channel volume steps in 1/128, which is coarse at the quiet end (music plays at a
+  // tenth of its setting: 0.02 would sound as 3/128). Where panning works its per-side
+  // factors, in 1/255, carry what the volume step leaves over.
+  const float steps = gain * MIX_MAX_VOLUME;
+  int volume = static_cast<int>(panningWorks_ ? std::ceil(steps) : std::lround(steps));
   if (volume != slot.volume) {
     Mix_Volume(channel, volume);
     slot.volume = volume;
   }
   if (!panningWorks_) return;
+  const float rest = volume > 0 ? steps / static_cast<float>(volume) : 1.0f;
   pan = std::clamp(pan, -1.0f, 1.0f);
   // Balance rather than constant power: a centred sound keeps its full volume.
-  int left = static_cast<int>(std::lround(255.0f * (pan > 0 ? 1 - pan : 1.0f)));
-  int right = static_cast<int>(std::lround(255.0f * (pan < 0 ? 1 + pan : 1.0f)));
+  int left = static_cast<int>(std::lround(255.0f * rest * (pan > 0 ? 1 - pan : 1.0f)));
+  int right = static_cast<int>(std::lround(255.0f * rest * (pan < 0 ? 1 + pan : 1.0f)));
   if (left == slot.panLeft && right == slot.panRight) return;
   if (Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right)) == 0) {
     LogError("audio", "panning is not available ({}); sounds stay centred", Mix_GetError());
