@@ -72,15 +72,15 @@ TEST(SynthesisedClipsTest, TheMusicLoopsAreLongCleanAndSeamless) {
   }
 }
 
-TEST(SynthesisedClipsTest, TheEffectsAreShortUnclippedAndStartAndEndAtRest) {
+TEST(SynthesisedClipsTest, TheEffectsAreShortLeaveRoomToOverlapAndStartAndEndAtRest) {
   for (const char* name : {"click", "pickup", "wrong_pickup", "explosion", "crash", "takeoff"}) {
     SCOPED_TRACE(name);
     auto clip = Generated(name);
     EXPECT_GT(clip->length(), 0.03f);
     EXPECT_LT(clip->length(), 3.0f);
     const double peak = Peak(*clip);
-    EXPECT_LT(peak, 0.95);
-    EXPECT_GT(peak, 0.5);
+    EXPECT_LT(peak, 0.6);  // room for effects that overlap: a burst of explosions
+    EXPECT_GT(peak, 0.4);  // and not faint
     const auto& pcm = clip->pcm();
     EXPECT_LT(std::abs(pcm.front()) / kFullScale, 0.01);
     EXPECT_LT(std::abs(pcm.back()) / kFullScale, 0.01);

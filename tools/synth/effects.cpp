@@ -17,7 +17,9 @@ double Bell(double t, double hz, double tau) {
   return env * (body + shimmer);
 }
 
-// The common finish of a one-shot effect: no offset, soft edges, a peak below full scale.
+// The common finish of a one-shot effect: no offset, soft edges, and a peak near half of
+// full scale, so that two or three effects heard at once (explosions come in bursts) add up
+// without clipping.
 void Finish(Buffer& out, double peak) {
   DcBlock(out, false);
   FadeEdges(out, 0.0005, 0.01);
@@ -36,7 +38,7 @@ Buffer ButtonClick() {
     double snap = hiss.Process(noise.Next(), 5000, 0.8).high * std::exp(-t / 0.0015);
     out.at(i, 0) = static_cast<float>(0.5 * tick + 0.6 * body + 0.35 * snap);
   }
-  Finish(out, 0.7);
+  Finish(out, 0.45);
   return out;
 }
 
@@ -53,7 +55,7 @@ Buffer PickupChime() {
     out.at(i, 0) = static_cast<float>(v);
   }
   LoopReverb(out, 0.35, 0.9, 0.4, false);
-  Finish(out, 0.85);
+  Finish(out, 0.5);
   return out;
 }
 
@@ -71,7 +73,7 @@ Buffer WrongPickup() {
     double v = tone.Process(raw, 1600, 0.9).low;
     out.at(i, 0) = static_cast<float>(v * (pulse1 + pulse2));
   }
-  Finish(out, 0.8);
+  Finish(out, 0.5);
   return out;
 }
 
@@ -93,7 +95,7 @@ Buffer Explosion() {
   }
   SoftClip(out, 1.6);
   LoopReverb(out, 0.25, 1.2, 0.5, false);
-  Finish(out, 0.9);
+  Finish(out, 0.5);
   return out;
 }
 
@@ -117,7 +119,7 @@ Buffer Crash() {
   }
   SoftClip(out, 1.8);
   LoopReverb(out, 0.2, 0.8, 0.5, false);
-  Finish(out, 0.9);
+  Finish(out, 0.55);
   return out;
 }
 
@@ -138,7 +140,7 @@ Buffer TakeOff() {
     double tone = warm.Process(0.5 * engine.Saw(hz) + 0.5 * growl.Sine(hz * 0.5), hz * 3.0, 0.8).low;
     out.at(i, 0) = static_cast<float>(swell * (1.2 * whoosh + 0.3 * tone));
   }
-  Finish(out, 0.85);
+  Finish(out, 0.55);
   return out;
 }
 
