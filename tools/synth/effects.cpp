@@ -38,7 +38,7 @@ Buffer ButtonClick() {
     double snap = hiss.Process(noise.Next(), 5000, 0.8).high * std::exp(-t / 0.0015);
     out.at(i, 0) = static_cast<float>(0.5 * tick + 0.6 * body + 0.35 * snap);
   }
-  Finish(out, 0.45);
+  Finish(out, 0.5);
   return out;
 }
 
