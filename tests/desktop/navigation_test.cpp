@@ -1,6 +1,6 @@
 // The UI without a pointer: arrow keys move the focus through a scrolling list of
 // buttons (kept in view), Return presses the focused one, a window on a higher layer takes
-// the focus while it is open, and Escape asks to go back.
+// the focus while it is open and gives it back when it closes, and Escape asks to go back.
 #include "engine/ui/navigation.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +142,22 @@ TEST_F(NavigationTest, AWindowOnTopTakesTheFocusAndSkipsWhatCannotBePressed) {
   EXPECT_NE(nav->focused(), nullptr);
   EXPECT_NE(Focused(), "Resume") << "with the window closed the focus returns to the menu";
   (void)menu;
+}
+
+TEST_F(NavigationTest, ClosingAWindowGivesTheFocusBackToTheControlThatHadItBeneath) {
+  Press("down");
+  Press("down");
+  Press("right");
+  ASSERT_EQ(Focused(), "Planet 3");
+  Canvas* help = MakeCanvas("How to play", 10);
+  MakeButton("Got it", *help, {0, 0}, {400, 100});
+  Frame();
+  Press("down");
+  ASSERT_EQ(Focused(), "Got it");
+  help->gameObject().SetActive(false);
+  Frame();
+  EXPECT_TRUE(nav->focusVisible());
+  EXPECT_EQ(Focused(), "Planet 3") << "where the player was before the window opened";
 }
 
 TEST_F(NavigationTest, AFocusedWindowThatIsDestroyedLeavesTheFocusShownOnWhatIsBeneath) {

@@ -91,8 +91,19 @@ std::vector<Selectable*> UINavigation::Candidates() const {
 
 void UINavigation::SetFocus(Selectable* s, bool show) {
   focus_ = s;
+  if (s && (history_.empty() || history_.back().get() != s)) {
+    if (history_.size() == kHistory) history_.erase(history_.begin());
+    history_.emplace_back(s);
+  }
   visible_ = show && s != nullptr;
   if (visible_) ScrollIntoView(*s, (focusGap + focusThickness) * Screen::dpiScale());
+}
+
+Selectable* UINavigation::Returning(const std::vector<Selectable*>& candidates) const {
+  for (auto it = history_.rbegin(); it != history_.rend(); ++it)
+    if (Selectable* s = it->get(); s && std::find(candidates.begin(), candidates.end(), s) != candidates.end())
+      return s;
+  return FirstOnScreen(candidates);
 }
 
 Selectable* UINavigation::FirstOnScreen(const std::vector<Selectable*>& candidates) {
@@ -151,7 +162,7 @@ void UINavigation::BeginFrame() {
     // Its window closed, or was destroyed (an ad): a player on the keys keeps seeing where
     // they are. Shown with no focus left means its control was destroyed.
     focus_.reset();
-    if (visible_) SetFocus(FirstOnScreen(Candidates()));
+    if (visible_) SetFocus(Returning(Candidates()));
   }
   const double now = engine_.realTime();
   auto direction = [](bool (*query)(InputAction)) {

@@ -8,8 +8,9 @@
 // the focus), and none beneath a layer whose raycast target covers the screen (a modal
 // shade). A focused control inside a scroll view is scrolled into view. The focus appears
 // with the first navigation press and hides when the pointer is pressed; a held direction
-// repeats. A shown focus whose control goes away (its window closed or destroyed) moves to
-// the first control of what is on top.
+// repeats. A shown focus whose control goes away (its window closed or destroyed) goes
+// back to the control last focused among what is on top now (the button that opened the
+// closed window), or else to its first control.
 #pragma once
 #include <vector>
 
@@ -30,6 +31,7 @@ class UINavigation final : public Subsystem {
   // A new scene starts with the focus hidden, as the game does; the first key shows it.
   void BeforeSceneUnload() override {
     focus_.reset();
+    history_.clear();
     visible_ = false;
   }
 
@@ -58,9 +60,13 @@ class UINavigation final : public Subsystem {
  private:
   // The first of `candidates` whose centre is on screen, else the first of them.
   static Selectable* FirstOnScreen(const std::vector<Selectable*>& candidates);
+  // The most recently focused of `candidates`, else FirstOnScreen.
+  Selectable* Returning(const std::vector<Selectable*>& candidates) const;
+  static constexpr size_t kHistory = 8;
 
   Engine& engine_;
   Ref<Selectable> focus_;
+  std::vector<Ref<Selectable>> history_;  // the controls focused last, the latest at the back
   bool visible_ = false;
   Vec2 heldDirection_{0, 0};
   double nextRepeat_ = 0;
