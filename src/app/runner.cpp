@@ -85,14 +85,8 @@ std::shared_ptr<AsyncOperation> StartLevelForPilot(int level) {
   return loading;
 }
 
-int RunGame(const RunOptions& options) {
-  if (!options.common.headless) {
-    // SDL would otherwise fall back to its offscreen driver and play where nobody sees.
-    if (!DisplayAvailable())
-      throw std::runtime_error(
-          "no display to open a window on; play on a desktop, or run without one: --headless, "
-          "`zenthos sim --level N` or `zenthos shot --scene NAME --out FILE.png`");
-  }
+namespace {
+int Play(const RunOptions& options) {
   Engine engine(MakeConfig(options.common));
   StartGame(engine, options.scene, options.level);
   // Remembered as the level list does when a player picks a level (the save is read as the
@@ -113,6 +107,17 @@ int RunGame(const RunOptions& options) {
     engine.Frame(frame == 0 ? 1.0f / 60.0f : dt);
   }
   return 0;
+}
+}  // namespace
+
+int RunGame(const RunOptions& options) {
+  try {
+    return Play(options);
+  } catch (const NoDisplayError& e) {
+    throw std::runtime_error(std::string(e.what()) +
+                             "; play on a desktop, or run without one: --headless, "
+                             "`zenthos sim --level N` or `zenthos shot --scene NAME --out FILE.png`");
+  }
 }
 
 }  // namespace zen::app

@@ -94,11 +94,10 @@ TEST(WindowWithoutDisplay, RefusesToFallBackToTheOffscreenDriver) {
   TestEngine engine({.content = Content::None, .without = {"audio"}});
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   EngineConfig config = engine->config();
-  EXPECT_FALSE(DisplayAvailable());
   try {
     WindowSystem window(*engine, config);
     ADD_FAILURE() << "a window opened on SDL's " << SDL_GetCurrentVideoDriver() << " driver";
-  } catch (const std::runtime_error& e) {
+  } catch (const NoDisplayError& e) {
     EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos) << e.what();
   }
   UseOffscreenVideo();

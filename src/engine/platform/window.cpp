@@ -33,16 +33,7 @@ bool OnDisplayOrAsked() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return asked && SDL_strcasecmp(asked, driver.c_str()) == 0;
 }
-}  // namespace
 
-bool DisplayAvailable() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool shown = OnDisplayOrAsked();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return shown;
-}
-
-namespace {
 [[noreturn]] void Fail(const char* what) {
   std::string msg = std::string(what) + ": " + SDL_GetError();
   LogError("platform", "{}", msg);
@@ -88,11 +79,10 @@ void WindowSystem::InitVideo() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("SDL video init failed");
     if (OnDisplayOrAsked()) return;
-    LogWarning("platform", "no display opened (SDL chose its '{}' driver){}", SDL_GetCurrentVideoDriver(),
-               attempt == 0 ? "; trying again" : "");
+    LogInfo("platform", "no display opened (SDL chose its '{}' driver)", SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
-  throw std::runtime_error("platform: no display to open a window on");
+  throw NoDisplayError("no display to open a window on");  // the caller says it, once
 }
 
 WindowSystem::WindowSystem(Engine& engine, const EngineConfig& config) : engine_(engine) {

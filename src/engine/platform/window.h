@@ -5,6 +5,7 @@
 // UseOffscreenVideo) the same code renders through EGL without a display.
 #pragma once
 #include <memory>
+#include <stdexcept>
 
 #include "engine/core/engine.h"
 
@@ -19,8 +20,8 @@ inline constexpr const char* kFullscreenPref = "Fullscreen";
 
 class WindowSystem final : public Subsystem {
  public:
-  // Throws runtime_error (with SDL's message) when no window or GL context can be made, or
-  // when no display opens and the run did not ask for the offscreen driver.
+  // Throws runtime_error (with SDL's message) when no window or GL context can be made, and
+  // NoDisplayError when no display opens and the run did not ask for the offscreen driver.
   WindowSystem(Engine& engine, const EngineConfig& config);
   ~WindowSystem() override;
 
@@ -51,8 +52,10 @@ class WindowSystem final : public Subsystem {
 // Selects SDL's offscreen video driver (EGL, no display) for windows made from now on,
 // overriding SDL_VIDEODRIVER; tests, screenshots and benchmarks call it.
 void UseOffscreenVideo();
-// Whether a window made now would show on a display: false when SDL finds no video driver,
-// or finds only its offscreen or dummy one without having been asked for it.
-bool DisplayAvailable();
+// What WindowSystem throws when no display opens and the run did not ask for SDL's
+// offscreen driver, which SDL would otherwise fall back to and play where nobody sees.
+struct NoDisplayError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace zen
